@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "diagnostics/StartupTrace.h"
+#include "engine/dsp/BiquadTdf2.h"
+#include "engine/dsp/DoubleShifter.h"
+#include "engine/dsp/FractionalDelay.h"
+#include "engine/dsp/ReverbEngine.h"
+#include "engine/dsp/SlapEcho.h"
+#include "engine/dsp/SymphonyChorus.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace zelk
+{
+class ParamUndo;
+}
+
+namespace zelkui
+{
+struct Fonts;
+}
+
+/** The plug-in's audio processor. Members are in the order they must be built and destroyed. */
+class OrvoProcessor : public juce::AudioProcessor
+{
+public:
+    OrvoProcessor();
+    ~OrvoProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    float predelaySamples();
+    void updateInputFilters (float lpfKiloHertz, float hpfHertz);
+
+    std::unique_ptr<zelkdiag::StartupTrace> trace;
+    std::unique_ptr<zelk::ParamUndo> paramUndo;
+    std::shared_ptr<juce::SharedResourcePointer<zelkui::Fonts>> fontShare;
+    std::int64_t lastBlockStartTicks = 0;
+    std::atomic<float> inputPeak { 0.0f }, leftPeak { 0.0f }, rightPeak { 0.0f };
+    float blockInputPeak = 0.0f, blockLeftPeak = 0.0f, blockRightPeak = 0.0f;
+    std::atomic<bool> nightMode { false };
+    std::atomic<int> pendingProgram { -1 };
+    juce::AudioProcessorValueTreeState parameters;
+    double sampleRate = 48000.0;
+    ReverbEngine reverbEngine;
+    SlapEcho slapEcho;
+    SymphonyChorus symphonyChorus;
+    DoubleShifter doubleShifter;
+    int currentPreset = 0;
+    FractionalDelay predelayLine;
+    BiquadTdf2 inputLowpass, inputHighpass;
+    int currentProgram = 0;
+    bool programChangePending = false;
+    juce::SmoothedValue<float> mixSmoother, timeSmoother, highSmoother, predelaySmoother, lpfSmoother, hpfSmoother,
+        ltimeSmoother, rtimeSmoother, feedbackSmoother, speedSmoother, depthSmoother, leftCentsSmoother,
+        rightCentsSmoother, ldelaySmoother, rdelaySmoother, fadeOut, fadeIn;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGain { 1.0f };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvoProcessor)
+};

@@ -1,0 +1,8 @@
+#pragma once
+// PLACEHOLDER: replaced by the shifter.
+struct DoubleShifter
+{
+    void prepare (double) {}
+    void clear() {}
+    void process (float, float, float, float, float, float& l, float& r) { l = r = 0.0f; }
+};

@@ -1,0 +1,4 @@
+#include "engine/dsp/ReverbEngine.h"
+// PLACEHOLDER
+const ReverbVoicing hallVoicing {};
+const ReverbVoicing plateVoicing {};
