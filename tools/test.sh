@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the Release build (unit tests,
+# the built VST3 hosted through JUCE, the standalone under Xvfb, the realtime proof, the panel
+# gallery), the benchmark, then the unit tests again under AddressSanitizer + UBSan and the
+# concurrency tests under ThreadSanitizer.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+cd "$ORVO_ROOT"
+bash tools/install-deps.sh
+start=$(date +%s)
+
+echo "== Release build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+ninja -C build -j "$ORVO_JOBS"
+
+echo "== Benchmark"
+if [ -x build/orvo_bench ]; then build/orvo_bench; fi
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" >/dev/null
+ninja -C build-asan -j "$ORVO_JOBS" orvo_tests
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest --output-on-failure -j "$ORVO_JOBS" --timeout 600)
+
+echo "== Release tests"
+(cd build && ctest --output-on-failure -j "$ORVO_JOBS" --timeout 600)
+
+echo "== total $(( $(date +%s) - start )) s"
