@@ -27,14 +27,20 @@ protected:
         detail::warmUpLauncher = &detail::launchLowPriority;
     }
 
-    static void waitForIdleJob()
+    static void waitForIdleJob();
+};
+
+std::atomic<int> heldJobsRunning { 0 };
+
+void FontsLifecycle::waitForIdleJob()
+{
     {
-        for (int i = 0; i < 500 && isFontWarmUpRunning(); ++i)
+        for (int i = 0; i < 500 && (isFontWarmUpRunning() || heldJobsRunning.load() > 0); ++i)
             juce::Thread::sleep (10);
         // The job drops its share just after it marks itself done.
         juce::Thread::sleep (20);
     }
-};
+}
 
 // A launcher that holds the job back until the test lets it go.
 std::atomic<bool> releaseHeldJob { false };
@@ -43,12 +49,17 @@ std::atomic<int> launches { 0 };
 bool heldLauncher (std::function<void()> job)
 {
     ++launches;
-    return juce::Thread::launch ([job]
-                                 {
-                                     while (! releaseHeldJob.load())
-                                         juce::Thread::sleep (2);
-                                     job();
-                                 });
+    ++heldJobsRunning;
+    const bool launched = juce::Thread::launch ([job]
+                                                {
+                                                    while (! releaseHeldJob.load())
+                                                        juce::Thread::sleep (2);
+                                                    job();
+                                                    --heldJobsRunning;
+                                                });
+    if (! launched)
+        --heldJobsRunning;
+    return launched;
 }
 
 bool failingLauncher (std::function<void()>)
