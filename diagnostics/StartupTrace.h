@@ -51,9 +51,25 @@ public:
     std::atomic<double> lastAudioMs { 0.0 };
     std::atomic<float> blockMs { 0.0f };
 
+    /** The watchdog's clock (milliseconds), read by run() and by its pings only; lets tests move
+        the watchdog's time. Set it before the thread starts. */
+    using Clock = double (*)();
+    Clock watchdogClock = &juce::Time::getMillisecondCounterHiRes;
+
 private:
     void writeLocked (const juce::String& prefix, const juce::String& message);
     juce::String timeText() const;
+
+    void postPing (const std::shared_ptr<std::atomic<double>>& answer);
+    static void answerPing (std::atomic<double>& answer,
+                            const std::atomic<bool>& traceAlive,
+                            std::atomic<int>& answering,
+                            std::atomic<std::int64_t>& messageThread,
+                            Clock clock);
+
+    // Pings inside answerPing right now. The destructor waits for none to be left, so a ping
+    // that saw the trace alive never touches it after it is gone, whichever thread destroys it.
+    std::shared_ptr<std::atomic<int>> pingsAnswering;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StartupTrace)
 };
