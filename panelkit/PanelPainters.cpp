@@ -23,13 +23,13 @@ juce::Colour atAlphaByte (juce::Colour c, int alphaByte)
 
 juce::Rectangle<float> disc (juce::Point<float> centre, float diameter)
 {
-    return { centre.x - diameter / 2.0f, centre.y - diameter / 2.0f, diameter, diameter };
+    return {centre.x - diameter / 2.0f, centre.y - diameter / 2.0f, diameter, diameter};
 }
 
 juce::Rectangle<float> grown (const juce::Rectangle<float>& r, float by)
 {
-    return { r.getX() - by, r.getY() - by, juce::jmax (r.getWidth() + 2.0f * by, 0.0f),
-             juce::jmax (r.getHeight() + 2.0f * by, 0.0f) };
+    return {r.getX() - by, r.getY() - by, juce::jmax (r.getWidth() + 2.0f * by, 0.0f),
+            juce::jmax (r.getHeight() + 2.0f * by, 0.0f)};
 }
 
 void drawTextUnclipped (juce::Graphics& g, const juce::String& text, const juce::Rectangle<float>& area,
@@ -42,7 +42,7 @@ void drawTextUnclipped (juce::Graphics& g, const juce::String& text, const juce:
 //==============================================================================
 void drawLed (juce::Graphics& g, juce::Point<float> centre, bool lit, juce::Colour colour, float diameter)
 {
-    if (! lit)
+    if (!lit)
     {
         g.setColour (juce::Colour (0xff3a2a28));
         g.fillEllipse (disc (centre, diameter));
@@ -57,11 +57,12 @@ void drawLed (juce::Graphics& g, juce::Point<float> centre, bool lit, juce::Colo
     g.fillEllipse (disc (centre, diameter));
 
     g.setColour (atAlphaByte (palette::white, 0xb2));
-    g.fillEllipse (disc ({ centre.x - 0.15f * diameter, centre.y - 0.15f * diameter }, 0.3f * diameter));
+    g.fillEllipse (disc ({centre.x - 0.15f * diameter, centre.y - 0.15f * diameter}, 0.3f * diameter));
 }
 
 //==============================================================================
-void drawRoughRing (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, float width)
+void drawRoughRing (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour,
+                    float width)
 {
     // A fixed seed, made anew on each call, so every repaint draws the same ring.
     juce::Random random (31693);
@@ -85,8 +86,9 @@ void drawRoughRing (juce::Graphics& g, juce::Point<float> centre, float radius, 
             ringColour = colour.withMultipliedAlpha (0.35f + 0.25f * random.nextFloat());
 
         g.setColour (ringColour);
-        g.strokePath (arc, juce::PathStrokeType (ring == 0 ? width : 0.6f * width, juce::PathStrokeType::curved,
-                                                 juce::PathStrokeType::rounded));
+        g.strokePath (arc,
+                      juce::PathStrokeType (ring == 0 ? width : 0.6f * width, juce::PathStrokeType::curved,
+                                            juce::PathStrokeType::rounded));
     }
 }
 
@@ -135,15 +137,16 @@ void drawSoftShadow (juce::Graphics& g, const juce::Rectangle<float>& area, floa
 
 void drawRaisedPanel (juce::Graphics& g, const juce::Rectangle<float>& area, float corner)
 {
-    drawSoftShadow (g, area, corner, 18.0f, { 0.0f, 10.0f }, 0.55f, false);
+    drawSoftShadow (g, area, corner, 18.0f, {0.0f, 10.0f}, 0.55f, false);
 
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff1a1b1d), area.getY(),
                                                        juce::Colour (0xff0f1011), area.getBottom()));
     g.fillRoundedRectangle (area, corner);
 
     g.setColour (juce::Colour (0xff2a2b2e));
-    g.drawRoundedRectangle ({ area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (area.getWidth() - 1.0f, 0.0f),
-                              juce::jmax (area.getHeight() - 1.0f, 0.0f) },
+    g.drawRoundedRectangle ({area.getX() + 0.5f, area.getY() + 0.5f,
+                             juce::jmax (area.getWidth() - 1.0f, 0.0f),
+                             juce::jmax (area.getHeight() - 1.0f, 0.0f)},
                             corner, 1.0f);
 
     g.setColour (atAlphaByte (palette::white, 0x0d));
@@ -166,15 +169,15 @@ void drawRecessedWell (juce::Graphics& g, const juce::Rectangle<float>& area, fl
     {
         const float fi = (float) i;
         g.setColour (atAlpha (palette::black, 0.22f - 0.05f * fi));
-        g.drawRoundedRectangle ({ area.getX() + fi + 0.5f, area.getY() + 2.0f * fi + 2.0f,
-                                  juce::jmax (area.getWidth() - (2.0f * fi + 1.0f), 0.0f),
-                                  juce::jmax (area.getHeight() - (2.0f * fi + 1.0f), 0.0f) },
+        g.drawRoundedRectangle ({area.getX() + fi + 0.5f, area.getY() + 2.0f * fi + 2.0f,
+                                 juce::jmax (area.getWidth() - (2.0f * fi + 1.0f), 0.0f),
+                                 juce::jmax (area.getHeight() - (2.0f * fi + 1.0f), 0.0f)},
                                 corner, 1.5f);
     }
 
     g.setColour (atAlphaByte (palette::white, 0x12));
-    g.drawLine (area.getX() + corner, area.getBottom() - 0.5f, area.getRight() - corner, area.getBottom() - 0.5f,
-                1.0f);
+    g.drawLine (area.getX() + corner, area.getBottom() - 0.5f, area.getRight() - corner,
+                area.getBottom() - 0.5f, 1.0f);
 }
 
 void drawGlassSheen (juce::Graphics& g, const juce::Rectangle<float>& area, float corner)
@@ -205,9 +208,8 @@ void drawLevelMeter (juce::Graphics& g, const juce::Rectangle<float>& area, floa
 
     for (int i = 0; i < 12; ++i)
     {
-        const juce::Rectangle<float> segment (area.getX(),
-                                              area.getBottom() - (float) (i + 1) * sh - 2.0f * (float) i,
-                                              area.getWidth(), sh);
+        const juce::Rectangle<float> segment (
+            area.getX(), area.getBottom() - (float) (i + 1) * sh - 2.0f * (float) i, area.getWidth(), sh);
         const juce::Colour colour = i < 10 ? juce::Colour (0xff8dbf94) : juce::Colour (0xffff5a4d);
 
         // A hold in the bottom segment is not shown on its own.
@@ -247,7 +249,7 @@ void drawSectionCaption (juce::Graphics& g, const juce::Rectangle<float>& area, 
 
     g.setFont (font);
     g.setColour (juce::Colour (0xff8e9297).withMultipliedAlpha (opacity));
-    drawTextUnclipped (g, text, { cx - gap / 2.0f, area.getY(), gap, 10.0f }, juce::Justification::centred);
+    drawTextUnclipped (g, text, {cx - gap / 2.0f, area.getY(), gap, 10.0f}, juce::Justification::centred);
 }
 
 void drawGlowText (juce::Graphics& g, const juce::String& text, const juce::Rectangle<float>& area,
@@ -301,13 +303,13 @@ void drawSegmentRow (juce::Graphics& g, juce::Rectangle<float> area, juce::Strin
         const float top = area.getY();
         const juce::Rectangle<float> segment (left, top, cw, h);
 
-        drawSoftShadow (g, segment, 4.0f, 3.0f, { 0.0f, 1.0f }, 0.45f * k, false);
+        drawSoftShadow (g, segment, 4.0f, 3.0f, {0.0f, 1.0f}, 0.45f * k, false);
 
         const auto topColour = sel ? 0x5a3b22u : (hovered ? 0x3d3e39u : 0x363733u);
         const auto bottomColour = sel ? 0x3e2a1bu : (hovered ? 0x2d2e2au : 0x282926u);
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (topColour).withAlpha (fillAlpha), top,
-                                                           juce::Colour (bottomColour).withAlpha (fillAlpha),
-                                                           top + h));
+        g.setGradientFill (
+            juce::ColourGradient::vertical (juce::Colour (topColour).withAlpha (fillAlpha), top,
+                                            juce::Colour (bottomColour).withAlpha (fillAlpha), top + h));
         g.fillRoundedRectangle (segment, 4.0f);
 
         if (cw > 6.0f)
@@ -322,9 +324,9 @@ void drawSegmentRow (juce::Graphics& g, juce::Rectangle<float> area, juce::Strin
             const float bx = left + cw / 2.0f - bw / 2.0f;
             const float by = top + h - 5.0f;
             g.setColour (atAlpha (palette::amber, 0.35f * k));
-            g.fillRoundedRectangle ({ bx - 2.0f, by - 1.5f, juce::jmax (bw + 4.0f, 0.0f), 5.0f }, 2.0f);
+            g.fillRoundedRectangle ({bx - 2.0f, by - 1.5f, juce::jmax (bw + 4.0f, 0.0f), 5.0f}, 2.0f);
             g.setColour (palette::amber.withMultipliedAlpha (k));
-            g.fillRoundedRectangle ({ bx, by, bw, 2.0f }, 1.0f);
+            g.fillRoundedRectangle ({bx, by, bw, 2.0f}, 1.0f);
         }
 
         if (decorate != nullptr)
@@ -334,12 +336,13 @@ void drawSegmentRow (juce::Graphics& g, juce::Rectangle<float> area, juce::Strin
         const auto ink = sel ? palette::amber : (hovered ? palette::text : palette::labelText);
         const bool hasCapital = label.containsAnyOf ("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
-        g.setFont (hasCapital ? makeSansFont (textHeight - 1.5f, 2, 0.08f) : makeMonoFont (textHeight, 1, 0.0f));
+        g.setFont (hasCapital ? makeSansFont (textHeight - 1.5f, 2, 0.08f)
+                              : makeMonoFont (textHeight, 1, 0.0f));
         g.setColour (ink.withMultipliedAlpha (k));
         const float cut = sel && tall ? 3.0f : 0.0f;
-        drawTextUnclipped (g, label,
-                           { left + textInset, top, juce::jmax (cw - textInset, 0.0f), juce::jmax (h - cut, 0.0f) },
-                           juce::Justification::centred);
+        drawTextUnclipped (
+            g, label, {left + textInset, top, juce::jmax (cw - textInset, 0.0f), juce::jmax (h - cut, 0.0f)},
+            juce::Justification::centred);
     }
 }
 

@@ -13,7 +13,8 @@ namespace zelkui
 void drawLed (juce::Graphics& g, juce::Point<float> centre, bool lit, juce::Colour colour, float diameter);
 
 /** Four slightly offset, not quite closed circles; the same picture on every call. */
-void drawRoughRing (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, float width);
+void drawRoughRing (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour,
+                    float width);
 
 /** The maker's mark inside a rough ring. */
 void drawLogo (juce::Graphics& g, juce::Point<float> centre, float radius);
