@@ -1,8 +1,83 @@
 #pragma once
-// PLACEHOLDER: replaced by the shifter.
+
+#include "engine/dsp/ButterworthLowpass8.h"
+#include "engine/dsp/FractionalDelay.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+/** The Double program: a delay-line pitch shifter per side. Two heads per side sweep a 51.54 ms
+    window half a window apart and crossfade; every read is taken on a 31250 Hz time grid. */
 struct DoubleShifter
 {
-    void prepare (double) {}
-    void clear() {}
-    void process (float, float, float, float, float, float& l, float& r) { l = r = 0.0f; }
+    static constexpr float window = 0.05154f;      // seconds
+    static constexpr float headSpacing = 0.02577f; // half the window
+    static constexpr float baseDelay = 0.0121f;
+    static constexpr float ramp = 0.00233f;
+    static constexpr float activeEnd = 0.0402f;
+    static constexpr float gridRate = 31250.0f;
+
+    static constexpr float initialLeftPhase = 0.02671f;
+    static constexpr float initialRightPhase = 0.02033f;
+
+    double sampleRate = 48000.0;
+    FractionalDelay line;
+    ButterworthLowpass8 lowpass;
+    std::array<float, 2> headPhases{initialLeftPhase, initialRightPhase}; // seconds, [0, window)
+
+    /** Sizes the line for the rate, designs the input low-pass and clears. Allocates. */
+    void prepare (double newSampleRate);
+
+    /** Silences the line and the filter states and puts both sweeps back at their start. */
+    void clear();
+
+    void process (float x, float leftCents, float leftDelayMs, float rightCents, float rightDelayMs,
+                  float& left, float& right)
+    {
+        line.write (lowpass.run (x));
+        left = voice (0, leftCents, leftDelayMs) * 4.47f;
+        right = voice (1, rightCents, rightDelayMs) * 5.19f;
+    }
+
+    /** One side's shifted read; side 0 is left, 1 right. Moves that side's sweep by one sample. */
+    float voice (int side, float cents, float delayMs)
+    {
+        const float fsf = (float) sampleRate;
+        const float longest = (float) ((int) line.buffer.size() - 3);
+        const auto limit = [longest] (float d) { return d < 1.0f ? 1.0f : std::min (d, longest); };
+
+        // A head's delay changes by -(ratio - 1) seconds per second: shifting up shortens it.
+        const float ratio = std::pow (2.0f, cents / 1200.0f);
+        float phase = std::fmod (headPhases[(size_t) side] - (ratio - 1.0f) / fsf, window);
+        if (phase < 0.0f)
+            phase += window;
+        headPhases[(size_t) side] = phase;
+
+        const float extra = std::max (delayMs - 0.1f, 0.0f) * 0.001f;
+        const float step = fsf / gridRate;
+
+        float sum = 0.0f;
+        for (int h = 0; h < 2; ++h)
+        {
+            float p = (float) h * headSpacing + phase;
+            if (p >= window)
+                p -= window;
+
+            const float t = p + baseDelay;
+            const float up = std::clamp ((t - baseDelay) / ramp, 0.0f, 1.0f);
+            const float down = std::clamp ((activeEnd - t) / ramp, 0.0f, 1.0f);
+            const float g = up * down;
+            if (g <= 0.0f)
+                continue;
+
+            const float grid = (t + extra) * gridRate;
+            const float k = std::floor (grid);
+            const float frac = grid - k;
+            const float a = line.read (limit (step * k));
+            const float b = line.read (limit (step * (k + 1.0f)));
+            sum += (a + (b - a) * frac) * g;
+        }
+        return sum;
+    }
 };

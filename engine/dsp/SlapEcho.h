@@ -1,8 +1,45 @@
 #pragma once
-// PLACEHOLDER: replaced by the slap echo.
+
+#include "engine/dsp/ButterworthLowpass8.h"
+#include "engine/dsp/FractionalDelay.h"
+
+#include <algorithm>
+
+/** The Slap program: a left and a right echo of the low-passed input, read from one 2.1 s line,
+    with two feedback taps that follow the left time only. */
 struct SlapEcho
 {
-    void prepare (double) {}
-    void clear() {}
-    void tick (float, float, float, float, float& l, float& r) { l = r = 0.0f; }
+    double sampleRate = 48000.0;
+    FractionalDelay line;
+    ButterworthLowpass8 lowpass;
+
+    /** Sizes the line for the rate, designs the input low-pass and clears. Allocates. */
+    void prepare (double newSampleRate);
+
+    /** Silences the line and the filter states; rate, length and coefficients stay. */
+    void clear();
+
+    void tick (float x, float ltimeMs, float rtimeMs, float feedback, float& left, float& right)
+    {
+        const float msToSamples = (float) sampleRate * 0.001f;
+        const float longest = (float) ((int) line.buffer.size() - 3);
+        const auto limit = [longest] (float d) { return d < 1.0f ? 1.0f : std::min (d, longest); };
+
+        const float fb = feedback < 0.0f ? 0.0f : std::min (feedback, 0.99f);
+        const float gainA = std::min (1.1f * fb, 0.58f);
+        const float gainB = std::min (0.95f * fb, 0.4f);
+
+        // Both feedback taps sit just short of one and two left echoes, so repeats stay near the
+        // left time without building up exactly on top of it.
+        const float a = ltimeMs * 0.998f;
+        const float tapB = line.read (limit ((2.0f * a + 0.06f) * msToSamples));
+        const float tapA = line.read (limit (a * msToSamples));
+
+        // Every read precedes this sample's write: a read at d returns the input d + 1 samples ago.
+        left = 1.2f * line.read (limit (ltimeMs * msToSamples));
+        right = 1.47f * line.read (limit (rtimeMs * 0.999f * msToSamples));
+
+        // Feedback enters after the low-pass, so repeats are not darkened further.
+        line.write (lowpass.run (x) + gainA * tapA + gainB * tapB);
+    }
 };
