@@ -82,18 +82,325 @@ bool OrvoProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 // ---- Signal path ------------------------------------------------------------------------------
 
-void OrvoProcessor::prepareToPlay (double, int) {}
+namespace
+{
+/** Equality within the tolerance that newer framework versions apply in SmoothedValue::setTargetValue
+    (this one compares exactly, and would restart a ramp for a target that moved by one ulp). */
+bool nearlyEqualTarget (float a, float b) noexcept
+{
+    if (! (std::isfinite (a) && std::isfinite (b)))
+        return a == b;
 
-void OrvoProcessor::reset() {}
+    const float diff = std::abs (a - b);
+    return diff <= std::numeric_limits<float>::min()
+           || diff <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+}
+
+template <typename Smoother>
+void setTarget (Smoother& smoother, float value) noexcept
+{
+    if (! nearlyEqualTarget (value, smoother.getTargetValue()))
+        smoother.setTargetValue (value);
+}
+
+/** Nearest integer, halves away from zero. */
+float roundHalfAway (float v) noexcept
+{
+    return std::round (v);
+}
+
+float decibelsToOutputGain (float decibels) noexcept
+{
+    return decibels <= -100.0f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
+}
+
+constexpr int filterUpdateInterval = 32;
+} // namespace
+
+float OrvoProcessor::rawValue (const char* id) const
+{
+    return parameters.getRawParameterValue (id)->load();
+}
+
+float OrvoProcessor::centsFrom (const char* pitchId, const char* fineId) const
+{
+    return roundHalfAway (rawValue (pitchId)) * 100.0f + roundHalfAway (rawValue (fineId));
+}
+
+void OrvoProcessor::selectVoicingFor (int program)
+{
+    if (program == 0)
+        reverbEngine.setVoicing (hallVoicing, false);
+    else if (program == 1)
+        reverbEngine.setVoicing (plateVoicing, false);
+}
+
+void OrvoProcessor::clearUnits()
+{
+    reverbEngine.clear();
+    slapEcho.clear();
+    symphonyChorus.clear();
+    doubleShifter.clear();
+    predelayLine.clear();
+}
+
+void OrvoProcessor::prepareToPlay (double newSampleRate, int)
+{
+    // Written so that a NaN rate also lands on the floor.
+    sampleRate = newSampleRate > 8000.0 ? newSampleRate : 8000.0;
+
+    reverbEngine.prepare (sampleRate);
+    slapEcho.prepare (sampleRate);
+    symphonyChorus.prepare (sampleRate);
+    doubleShifter.prepare (sampleRate);
+
+    predelayLine.resize ((int) std::ceil (sampleRate * 0.125) + 4);
+
+    mixSmoother.reset (sampleRate, 0.03);
+    outputGain.reset (sampleRate, 0.03);
+    timeSmoother.reset (sampleRate, 0.05);
+    highSmoother.reset (sampleRate, 0.05);
+    predelaySmoother.reset (sampleRate, 0.12);
+    lpfSmoother.reset (sampleRate, 0.05);
+    hpfSmoother.reset (sampleRate, 0.05);
+    ltimeSmoother.reset (sampleRate, 0.08);
+    rtimeSmoother.reset (sampleRate, 0.08);
+    feedbackSmoother.reset (sampleRate, 0.05);
+    speedSmoother.reset (sampleRate, 0.05);
+    depthSmoother.reset (sampleRate, 0.05);
+    leftCentsSmoother.reset (sampleRate, 0.05);
+    rightCentsSmoother.reset (sampleRate, 0.05);
+    ldelaySmoother.reset (sampleRate, 0.12);
+    rdelaySmoother.reset (sampleRate, 0.12);
+    fadeOut.reset (sampleRate, 0.04);
+    fadeIn.reset (sampleRate, 0.03);
+
+    reset();
+}
+
+void OrvoProcessor::reset()
+{
+    clearUnits();
+    inputLowpass.reset();
+    inputHighpass.reset();
+
+    mixSmoother.setCurrentAndTargetValue (rawValue ("mix"));
+    outputGain.setCurrentAndTargetValue (decibelsToOutputGain (rawValue ("output")));
+    timeSmoother.setCurrentAndTargetValue (rawValue ("time"));
+    highSmoother.setCurrentAndTargetValue (rawValue ("high"));
+    predelaySmoother.setCurrentAndTargetValue (predelaySamples());
+    lpfSmoother.setCurrentAndTargetValue (rawValue ("lpf"));
+    hpfSmoother.setCurrentAndTargetValue (rawValue ("hpf"));
+    ltimeSmoother.setCurrentAndTargetValue (rawValue ("ltime"));
+    rtimeSmoother.setCurrentAndTargetValue (rawValue ("rtime"));
+    feedbackSmoother.setCurrentAndTargetValue (rawValue ("feedback"));
+    speedSmoother.setCurrentAndTargetValue (rawValue ("speed"));
+    depthSmoother.setCurrentAndTargetValue (rawValue ("depth"));
+    leftCentsSmoother.setCurrentAndTargetValue (centsFrom ("lpitch", "lfine"));
+    rightCentsSmoother.setCurrentAndTargetValue (centsFrom ("rpitch", "rfine"));
+    ldelaySmoother.setCurrentAndTargetValue (rawValue ("ldelay"));
+    rdelaySmoother.setCurrentAndTargetValue (rawValue ("rdelay"));
+
+    fadeOut.setCurrentAndTargetValue (1.0f);
+    fadeIn.setCurrentAndTargetValue (1.0f);
+
+    currentProgram = (int) rawValue ("program");
+    selectVoicingFor (currentProgram);
+
+    updateInputFilters (lpfSmoother.getCurrentValue(), hpfSmoother.getCurrentValue());
+}
 
 float OrvoProcessor::predelaySamples()
 {
-    return 1.0f;
+    const float a = (float) sampleRate * (rawValue ("predelay") * 0.001f);
+    if (a < 1.0f)
+        return 1.0f;
+    return std::min ((float) ((int) predelayLine.buffer.size() - 3), a);
 }
 
-void OrvoProcessor::updateInputFilters (float, float) {}
+void OrvoProcessor::updateInputFilters (float lpfKiloHertz, float hpfHertz)
+{
+    // The same thresholds at which the two parameters read "THRU".
+    if (lpfKiloHertz >= 16.05f)
+        inputLowpass.setPassThrough();
+    else
+        makeLowOrHighPass (inputLowpass, true, (double) lpfKiloHertz * 1000.0, 0.9, sampleRate);
 
-void OrvoProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+    if (hpfHertz <= 32.0f)
+        inputHighpass.setPassThrough();
+    else
+        makeLowOrHighPass (inputHighpass, false, (double) hpfHertz, 0.7071, sampleRate);
+}
+
+void OrvoProcessor::runProgram (float q, float fi, float time, float high, float predelay, float& wetL,
+                                float& wetR)
+{
+    if (currentProgram <= 1)
+    {
+        const float y = inputHighpass.tick (q);
+        const float z = inputLowpass.tick (y);
+        predelayLine.write (z * fi);
+        reverbEngine.setDecay (time, high);
+        const float r = predelayLine.read (predelay);
+        reverbEngine.tick (r, wetL, wetR);
+    }
+    else if (currentProgram == 2)
+    {
+        const float feedback = feedbackSmoother.getNextValue();
+        const float rtime = rtimeSmoother.getNextValue();
+        const float ltime = ltimeSmoother.getNextValue();
+        slapEcho.tick (q * fi, ltime, rtime, feedback, wetL, wetR);
+    }
+    else if (currentProgram == 3)
+    {
+        const float depth = depthSmoother.getNextValue();
+        const float speed = speedSmoother.getNextValue();
+        symphonyChorus.process (q * fi, speed, depth, wetL, wetR);
+    }
+    else
+    {
+        const float rdelay = rdelaySmoother.getNextValue();
+        const float ldelay = ldelaySmoother.getNextValue();
+        const float rightCents = rightCentsSmoother.getNextValue();
+        const float leftCents = leftCentsSmoother.getNextValue();
+        doubleShifter.process (q * fi, leftCents, ldelay, rightCents, rdelay, wetL, wetR);
+    }
+}
+
+void OrvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto t0 = juce::Time::getHighResolutionTicks();
+    const int n = buffer.getNumSamples();
+
+    if (buffer.getNumChannels() >= 2)
+    {
+        setTarget (mixSmoother, rawValue ("mix"));
+        setTarget (outputGain, decibelsToOutputGain (rawValue ("output")));
+        setTarget (timeSmoother, rawValue ("time"));
+        setTarget (highSmoother, rawValue ("high"));
+        setTarget (predelaySmoother, predelaySamples());
+        setTarget (lpfSmoother, rawValue ("lpf"));
+        setTarget (hpfSmoother, rawValue ("hpf"));
+        setTarget (ltimeSmoother, rawValue ("ltime"));
+        setTarget (rtimeSmoother, rawValue ("rtime"));
+        setTarget (feedbackSmoother, rawValue ("feedback"));
+        setTarget (speedSmoother, rawValue ("speed"));
+        setTarget (depthSmoother, rawValue ("depth"));
+        setTarget (leftCentsSmoother, centsFrom ("lpitch", "lfine"));
+        setTarget (rightCentsSmoother, centsFrom ("rpitch", "rfine"));
+        setTarget (ldelaySmoother, rawValue ("ldelay"));
+        setTarget (rdelaySmoother, rawValue ("rdelay"));
+
+        const int program = (int) rawValue ("program");
+        if (program != currentProgram && ! programChangePending)
+        {
+            programChangePending = true;
+            setTarget (fadeOut, 0.0f);
+        }
+
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        const bool stereoInput = getTotalNumInputChannels() > 1;
+        int c = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float mix = mixSmoother.getNextValue();
+            const float gain = outputGain.getNextValue();
+            const float predelay = predelaySmoother.getNextValue();
+            const float fo = fadeOut.getNextValue();
+
+            // The old unit has faded out: switch now, clear everything the new unit will hear and fade
+            // it in. This sample keeps its fo (0 at the end of a fade-out).
+            if (programChangePending && ! fadeOut.isSmoothing())
+            {
+                currentProgram = (int) rawValue ("program");
+                selectVoicingFor (currentProgram);
+                clearUnits();
+                programChangePending = false;
+                fadeOut.setCurrentAndTargetValue (1.0f);
+                fadeIn.setCurrentAndTargetValue (0.0f);
+                setTarget (fadeIn, 1.0f);
+            }
+
+            if (c % filterUpdateInterval == 0 && (lpfSmoother.isSmoothing() || hpfSmoother.isSmoothing()))
+            {
+                hpfSmoother.skip (filterUpdateInterval);
+                lpfSmoother.skip (filterUpdateInterval);
+                updateInputFilters (lpfSmoother.getCurrentValue(), hpfSmoother.getCurrentValue());
+            }
+
+            const float time = timeSmoother.getNextValue();
+            const float high = highSmoother.getNextValue();
+
+            const float dryL = left[i];
+            const float dryR = stereoInput ? right[i] : left[i];
+            const float x = stereoInput ? (left[i] + right[i]) * 0.5f : left[i];
+
+            // Soft knee near full scale, then 16-bit steps.
+            constexpr float knee = 0.944f;
+            constexpr float kneeWidth = 1.0f - knee;
+            float a = std::abs (x);
+            if (a > knee)
+                a = knee + kneeWidth * std::tanh ((a - knee) / kneeWidth);
+            const float k = std::copysign (a, x);
+            const float q = roundHalfAway (k * 32767.0f) / 32767.0f;
+
+            const float fi = fadeIn.getNextValue();
+
+            float wetL = 0.0f, wetR = 0.0f;
+            runProgram (q, fi, time, high, predelay, wetL, wetR);
+            wetL *= fo;
+            wetR *= fo;
+
+            left[i] = ((1.0f - mix) * dryL + mix * softClip (wetL)) * gain;
+            right[i] = ((1.0f - mix) * dryR + mix * softClip (wetR)) * gain;
+
+            ++c;
+            blockInputPeak = std::max (blockInputPeak, std::abs (q));
+            blockLeftPeak = std::max (blockLeftPeak, std::abs (left[i]));
+            blockRightPeak = std::max (blockRightPeak, std::abs (right[i]));
+        }
+
+        // Load, then exchange: a take by the editor in between can show a peak twice, never lose one.
+        const auto publish = [] (std::atomic<float>& stored, float blockPeak)
+        {
+            const float previous = stored.load();
+            stored.exchange (std::max (previous, blockPeak));
+        };
+        publish (inputPeak, blockInputPeak);
+        publish (leftPeak, blockLeftPeak);
+        publish (rightPeak, blockRightPeak);
+        blockInputPeak = blockLeftPeak = blockRightPeak = 0.0f;
+    }
+
+    if (trace != nullptr && n > 0 && sampleRate > 0.0)
+    {
+        const auto ticksPerSecond = (double) juce::Time::getHighResolutionTicksPerSecond();
+        const auto t1 = juce::Time::getHighResolutionTicks();
+        const auto procUs = (float) ((double) (t1 - t0) / ticksPerSecond * 1000000.0);
+        const auto budgetUs = (float) ((double) n * 1000000.0 / sampleRate);
+        const float gapUs = lastBlockStartTicks != 0
+                                ? (float) ((double) (t0 - lastBlockStartTicks) / ticksPerSecond * 1000000.0)
+                                      - budgetUs
+                                : 0.0f;
+
+        // The watchdog only ever exchanges these with 0, so a plain load and store raises them safely.
+        if (procUs > trace->maxBlockMicros.load())
+            trace->maxBlockMicros.store (procUs);
+        if (gapUs > trace->maxGapMicros.load())
+            trace->maxGapMicros.store (gapUs);
+        if (procUs > budgetUs * 0.5f)
+            ++trace->slowBlocks;
+        ++trace->blocks;
+        trace->audioThreadHandle.store (0);
+        trace->lastAudioMs.store (juce::Time::getMillisecondCounterHiRes());
+        trace->blockMs.store (budgetUs / 1000.0f);
+
+        lastBlockStartTicks = t0;
+    }
+}
 
 // ---- Programs ---------------------------------------------------------------------------------
 

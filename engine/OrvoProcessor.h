@@ -8,6 +8,7 @@
 #include "engine/dsp/FractionalDelay.h"
 #include "engine/dsp/ReverbEngine.h"
 #include "engine/dsp/SlapEcho.h"
+#include "engine/dsp/SoftClip.h"
 #include "engine/dsp/SymphonyChorus.h"
 
 #include <atomic>
@@ -78,5 +79,11 @@ public:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGain { 1.0f };
 
 private:
+    float rawValue (const char* parameterId) const;
+    float centsFrom (const char* pitchId, const char* fineId) const;
+    void selectVoicingFor (int program);
+    void clearUnits();
+    void runProgram (float q, float fi, float time, float high, float predelay, float& wetL, float& wetR);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvoProcessor)
 };

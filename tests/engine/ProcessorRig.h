@@ -1,0 +1,107 @@
+#pragma once
+
+// Drives an OrvoProcessor as a host would: parameters by id, prepare, and audio in blocks.
+#include "engine/OrvoProcessor.h"
+
+#include <cmath>
+#include <vector>
+
+namespace testsupport
+{
+enum Program
+{
+    hall,
+    plate,
+    slap,
+    symphony,
+    doubleProgram
+};
+
+inline const char* const allParameterIds[] = { "time",   "predelay", "high",   "mix",      "output",
+                                               "lpf",    "hpf",      "program", "ltime",   "rtime",
+                                               "feedback", "speed",  "depth",  "lpitch",   "lfine",
+                                               "rpitch", "rfine",    "ldelay", "rdelay" };
+
+/** Sets a parameter the way a host's automation does: a normalised value through the parameter. */
+inline void setParameter (OrvoProcessor& p, const char* id, float plainValue)
+{
+    auto* param = p.parameters.getParameter (id);
+    jassert (param != nullptr);
+    param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
+}
+
+inline float rawParameter (OrvoProcessor& p, const char* id)
+{
+    return p.parameters.getRawParameterValue (id)->load();
+}
+
+inline bool useMonoInput (OrvoProcessor& p)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    return p.setBusesLayout (layout);
+}
+
+/** Stereo test material: a tone and some noise, different on each side, below full scale. */
+inline juce::AudioBuffer<float> makeSignal (int numSamples, double sampleRate = 48000.0, float level = 0.3f,
+                                            juce::int64 seed = 1)
+{
+    juce::AudioBuffer<float> b (2, numSamples);
+    juce::Random random (seed);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = (double) i / sampleRate;
+        b.setSample (0, i, level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)
+                               + 0.3f * level * (random.nextFloat() * 2.0f - 1.0f));
+        b.setSample (1, i, level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t + 0.5)
+                               + 0.3f * level * (random.nextFloat() * 2.0f - 1.0f));
+    }
+    return b;
+}
+
+inline juce::AudioBuffer<float> makeImpulse (int numSamples, int at, float level)
+{
+    juce::AudioBuffer<float> b (2, numSamples);
+    b.clear();
+    b.setSample (0, at, level);
+    b.setSample (1, at, level);
+    return b;
+}
+
+/** Processes the buffer in place in blocks of the given size (the last one may be shorter). */
+inline void processInBlocks (OrvoProcessor& p, juce::AudioBuffer<float>& audio, int blockSize, int start = 0,
+                             int end = -1)
+{
+    juce::MidiBuffer midi;
+    if (end < 0)
+        end = audio.getNumSamples();
+    for (int pos = start; pos < end; pos += blockSize)
+    {
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), pos,
+                                        std::min (blockSize, end - pos));
+        p.processBlock (block, midi);
+    }
+}
+
+inline bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (std::memcmp (a.getReadPointer (ch) + i, b.getReadPointer (ch) + i, sizeof (float)) != 0)
+                return false;
+    return true;
+}
+
+/** Index of the first sample that differs in either channel, or -1. */
+inline int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
+        for (int ch = 0; ch < std::min (a.getNumChannels(), b.getNumChannels()); ++ch)
+            if (std::memcmp (a.getReadPointer (ch) + i, b.getReadPointer (ch) + i, sizeof (float)) != 0)
+                return i;
+    return -1;
+}
+} // namespace testsupport
