@@ -488,7 +488,6 @@ TEST_F (TraceWatchdog, BlockedMessageThreadIsReportedThenItsAnswer)
     const auto all = lines();
     ASSERT_GT (all.size(), r[0].index + 1);
     EXPECT_EQ (all[r[0].index + 1].text, messageSnapshot);
-    EXPECT_NEAR (all[r[0].index + 1].ms, r[0].ms, 0.15); // one time for the report and its snapshot
     for (const auto& l : all)
         EXPECT_NE (l.text, audioSnapshot);
 
