@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <thread>
+#include <utility>
+
 namespace kittest
 {
 
@@ -18,17 +21,23 @@ public:
     void setTitle (const juce::String&) override {}
     void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
     juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    using juce::ComponentPeer::localToGlobal;
+    juce::Point<float> localToGlobal (juce::Point<float> p) override
+    {
+        return p + bounds.getPosition().toFloat();
+    }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override
+    {
+        return p - bounds.getPosition().toFloat();
+    }
     using juce::ComponentPeer::globalToLocal;
+    using juce::ComponentPeer::localToGlobal;
     void setMinimised (bool) override {}
     bool isMinimised() const override { return false; }
     void setFullScreen (bool) override {}
     bool isFullScreen() const override { return false; }
     void setIcon (const juce::Image&) override {}
     bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return OptionalBorderSize { {} }; }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return OptionalBorderSize{{}}; }
     juce::BorderSize<int> getFrameSize() const override { return {}; }
     bool setAlwaysOnTop (bool) override { return true; }
     void toFront (bool) override {}
@@ -38,7 +47,7 @@ public:
     void repaint (const juce::Rectangle<int>&) override {}
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
+    juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
 
 private:
@@ -68,15 +77,32 @@ public:
         if (auto* peer = getPeer())
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
                                     juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+                                    juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
     }
 
-    void moveMouseAway() { moveMouseTo ({ -1000.0f, -1000.0f }); }
+    void moveMouseAway() { moveMouseTo ({-1000.0f, -1000.0f}); }
 
     void paint (juce::Graphics&) override {}
 
 protected:
-    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new HeadlessPeer (*this, styleFlags); }
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
+    {
+        return new HeadlessPeer (*this, styleFlags);
+    }
 };
+
+/** Runs a paint job on another thread while the message thread waits for it.
+
+    Without a display the framework cannot read the pointer's screen position, so on the message
+    thread Component::isMouseOver() fails its position check even while the mouse is over the
+    component. Off the message thread isMouseOver() answers from the enter and exit events that the
+    framework delivered, which is what a real pointer gives. isMouseOverOrDragging() needs no
+    position and answers the same on any thread. */
+template <typename Job> void paintAsIfPointerWereReal (Job&& job)
+{
+    std::thread painter (std::forward<Job> (job));
+    painter.join();
+}
 
 } // namespace kittest

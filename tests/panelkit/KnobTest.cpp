@@ -16,11 +16,11 @@ juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, ju
                              juce::ModifierKeys mods)
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, downPosition, now, 1,
-                             position != downPosition);
+    return juce::MouseEvent (
+        juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &c, &c, now, downPosition, now, 1, position != downPosition);
 }
 
 // Records what the component asks to have redrawn.
@@ -56,7 +56,7 @@ protected:
 
 TEST_F (KnobTest, ConstructionPresetsTheRotaryStyleAndCarriesTheBipolarFlag)
 {
-    for (const bool bipolar : { false, true })
+    for (const bool bipolar : {false, true})
     {
         SCOPED_TRACE (bipolar ? "bipolar" : "unipolar");
         Knob knob (bipolar, "Decay time");
@@ -97,7 +97,7 @@ TEST_F (KnobTest, EnteringAndLeavingRepaintsTheWholeKnob)
         bool enter;
     };
 
-    for (const auto& c : { Case { "enter", true }, Case { "exit", false } })
+    for (const auto& c : {Case{"enter", true}, Case{"exit", false}})
     {
         SCOPED_TRACE (c.name);
         Knob knob (false, {});
@@ -109,7 +109,7 @@ TEST_F (KnobTest, EnteringAndLeavingRepaintsTheWholeKnob)
         knob.setCachedComponentImage (recorder);
         recorder->wholeRepaints = recorder->partialRepaints = 0; // installing it repaints once
 
-        const auto e = mouseEvent (knob, { 50.0f, 50.0f }, { 50.0f, 50.0f }, {});
+        const auto e = mouseEvent (knob, {50.0f, 50.0f}, {50.0f, 50.0f}, {});
         if (c.enter)
             knob.mouseEnter (e);
         else
@@ -130,7 +130,7 @@ TEST_F (KnobTest, LeavingClosesTheValuePopup)
     parent.addAndMakeVisible (knob);
     knob.setPopupDisplayEnabled (true, false, &parent);
 
-    const juce::Point<float> centre { 50.0f, 50.0f };
+    const juce::Point<float> centre{50.0f, 50.0f};
     const auto down = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     knob.mouseDown (mouseEvent (knob, centre, centre, down));
     ASSERT_EQ (parent.getNumChildComponents(), 2) << "the value popup should show while the mouse is down";
@@ -147,9 +147,10 @@ TEST_F (KnobTest, PlainDragsFollowDistanceAndShiftDragsFollowSpeed)
     const auto velocityStep = [] (double pixels)
     {
         const auto speed = std::abs (pixels);
-        const auto shaped = 0.2 * 0.6
-                            * (1.0 + std::sin (juce::MathConstants<double>::pi
-                                               * (1.5 + std::min (0.5, 0.08 + std::max (0.0, speed - 1.0) / 200.0))));
+        const auto shaped =
+            0.2 * 0.6 *
+            (1.0 + std::sin (juce::MathConstants<double>::pi *
+                             (1.5 + std::min (0.5, 0.08 + std::max (0.0, speed - 1.0) / 200.0))));
         return pixels < 0 ? shaped : -shaped; // moving up raises the value
     };
 
@@ -161,14 +162,14 @@ TEST_F (KnobTest, PlainDragsFollowDistanceAndShiftDragsFollowSpeed)
         std::vector<float> moves; // vertical mouse movement per drag event, negative is up
     };
 
-    const std::vector<Case> cases {
-        { "half the range up", 0.0, false, { -110.0f } },
-        { "full range up", 0.0, false, { -220.0f } },
-        { "a quarter down in two moves", 0.5, false, { 30.0f, 25.0f } },
-        { "beyond the end stops at the maximum", 0.5, false, { -400.0f } },
-        { "shift, one fast move up", 0.2, true, { -40.0f } },
-        { "shift, the same distance slowly", 0.2, true, { -10.0f, -10.0f, -10.0f, -10.0f } },
-        { "shift, down", 0.5, true, { 15.0f } },
+    const std::vector<Case> cases{
+        {"half the range up", 0.0, false, {-110.0f}},
+        {"full range up", 0.0, false, {-220.0f}},
+        {"a quarter down in two moves", 0.5, false, {30.0f, 25.0f}},
+        {"beyond the end stops at the maximum", 0.5, false, {-400.0f}},
+        {"shift, one fast move up", 0.2, true, {-40.0f}},
+        {"shift, the same distance slowly", 0.2, true, {-10.0f, -10.0f, -10.0f, -10.0f}},
+        {"shift, down", 0.5, true, {15.0f}},
     };
 
     for (const auto& c : cases)
@@ -179,9 +180,9 @@ TEST_F (KnobTest, PlainDragsFollowDistanceAndShiftDragsFollowSpeed)
         knob.setBounds (0, 0, 100, 130);
         knob.setValue (c.start, juce::dontSendNotification);
 
-        const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
-                                              | (c.shift ? juce::ModifierKeys::shiftModifier : 0));
-        const juce::Point<float> down { 50.0f, 60.0f };
+        const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier |
+                                              (c.shift ? juce::ModifierKeys::shiftModifier : 0));
+        const juce::Point<float> down{50.0f, 60.0f};
         knob.mouseDown (mouseEvent (knob, down, down, mods));
 
         auto position = down;
@@ -192,7 +193,7 @@ TEST_F (KnobTest, PlainDragsFollowDistanceAndShiftDragsFollowSpeed)
             knob.mouseDrag (mouseEvent (knob, position, down, mods));
             expected += c.shift ? velocityStep (dy) : 0.0;
         }
-        if (! c.shift)
+        if (!c.shift)
             expected = c.start + (down.y - position.y) / 220.0;
         expected = juce::jlimit (0.0, 1.0, expected);
 

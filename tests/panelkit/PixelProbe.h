@@ -40,8 +40,20 @@ inline int rgbDistance (juce::Colour a, juce::Colour b)
     return channelDistance (a.withAlpha ((juce::uint8) 255), b.withAlpha ((juce::uint8) 255));
 }
 
+/** Largest difference of the four premultiplied channels: how far a pixel is from another as
+    drawn, so faint pixels count little whatever their hue. */
+inline int premultipliedDistance (juce::Colour a, juce::Colour b)
+{
+    const auto pa = a.getPixelARGB(), pb = b.getPixelARGB();
+    int d = std::abs ((int) pa.getAlpha() - (int) pb.getAlpha());
+    d = juce::jmax (d, std::abs ((int) pa.getRed() - (int) pb.getRed()));
+    d = juce::jmax (d, std::abs ((int) pa.getGreen() - (int) pb.getGreen()));
+    return juce::jmax (d, std::abs ((int) pa.getBlue() - (int) pb.getBlue()));
+}
+
 /** The pixel of an area that differs most from the given background: the fullest "ink" there. */
-inline juce::Colour strongestInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+inline juce::Colour strongestInk (const juce::Image& image, juce::Rectangle<int> area,
+                                  juce::Colour background)
 {
     juce::Colour best = background;
     int bestDistance = -1;
@@ -51,7 +63,7 @@ inline juce::Colour strongestInk (const juce::Image& image, juce::Rectangle<int>
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto c = image.getPixelAt (x, y);
-            const auto d = channelDistance (c, background);
+            const auto d = premultipliedDistance (c, background);
             if (d > bestDistance)
             {
                 bestDistance = d;
