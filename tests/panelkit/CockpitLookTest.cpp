@@ -435,23 +435,37 @@ TEST_F (CockpitLookTest, KnobPointerIsGreenAndGlowsHotterUnderTheMouse)
     struct Case
     {
         const char* name;
-        bool hover, enabled;
+        bool hover, drag, enabled;
         juce::Colour pointer, capTop;
     };
     const std::vector<Case> cases{
-        {"idle", false, true, palette::green, juce::Colour (0xff3c3f43)},
-        {"hovered", true, true, juce::Colour (0xffa3cba9), juce::Colour (0xff45484c)},
-        {"disabled", false, false, palette::green, juce::Colour (0xff3c3f43)},
-        {"disabled under the mouse: never hot", true, false, palette::green, juce::Colour (0xff3c3f43)},
+        {"idle", false, false, true, palette::green, juce::Colour (0xff3c3f43)},
+        {"hovered", true, false, true, juce::Colour (0xffa3cba9), juce::Colour (0xff45484c)},
+        {"dragged off the knob: still hot", false, true, true, juce::Colour (0xffa3cba9),
+         juce::Colour (0xff45484c)},
+        {"disabled", false, false, false, palette::green, juce::Colour (0xff3c3f43)},
+        {"disabled under the mouse: never hot", true, false, false, palette::green,
+         juce::Colour (0xff3c3f43)},
     };
+
+    const juce::Point<float> onKnob{60.0f, 60.0f}, away{250.0f, 180.0f};
+    const juce::ModifierKeys button (juce::ModifierKeys::leftButtonModifier);
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         knob.setEnabled (c.enabled);
-        window.moveMouseTo (c.hover ? juce::Point<float> (60.0f, 60.0f)
-                                    : juce::Point<float> (250.0f, 180.0f));
-        ASSERT_EQ (knob.isMouseOverOrDragging(), c.hover);
+        if (c.drag)
+        {
+            window.moveMouseTo (onKnob);
+            window.moveMouseTo (onKnob, button);
+            window.moveMouseTo (away, button);
+        }
+        else
+        {
+            window.moveMouseTo (c.hover ? onKnob : away);
+        }
+        ASSERT_EQ (knob.isMouseOverOrDragging(), c.hover || c.drag);
 
         const auto up = drawKnob (knob, 0.5f);    // pointer straight up, x 48.8 to 51.2
         const auto aside = drawKnob (knob, 0.0f); // pointer away: the bare cap
@@ -478,6 +492,9 @@ TEST_F (CockpitLookTest, KnobPointerIsGreenAndGlowsHotterUnderTheMouse)
                     << hex (pixelAt (up, 49, y)) << " vs " << hex (expected);
             }
         }
+
+        if (c.drag)
+            window.moveMouseTo (away);
     }
 
     knob.setLookAndFeel (nullptr);

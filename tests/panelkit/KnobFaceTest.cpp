@@ -122,33 +122,45 @@ TEST_F (KnobFace, HoverBrightensAndDisablingFades)
     struct Case
     {
         const char* name;
-        bool hover, enabled;
+        bool hover, drag, enabled;
         int glowAlpha7, glowAlpha4; // 0.06 m k and 0.12 m k
         juce::Colour bodyTop;       // gradient start
         int ringAlpha;              // 0.08 k
     };
 
     const std::vector<Case> cases{
-        {"idle", false, true, 15, 31, juce::Colour (0xff2a2a27), 20},
-        {"hovered", true, true, 23, 46, juce::Colour (0xff31312e), 20},
-        {"disabled", false, false, 6, 12, juce::Colour (0xff2a2a27), 8},
-        {"disabled under the mouse: never hot", true, false, 6, 12, juce::Colour (0xff2a2a27), 8},
+        {"idle", false, false, true, 15, 31, juce::Colour (0xff2a2a27), 20},
+        {"hovered", true, false, true, 23, 46, juce::Colour (0xff31312e), 20},
+        {"dragged off the knob: still hot", false, true, true, 23, 46, juce::Colour (0xff31312e), 20},
+        {"disabled", false, false, false, 6, 12, juce::Colour (0xff2a2a27), 8},
+        {"disabled under the mouse: never hot", true, false, false, 6, 12, juce::Colour (0xff2a2a27), 8},
     };
+
+    const juce::Point<float> onKnob{60.0f, 60.0f}, away{250.0f, 180.0f};
+    const juce::ModifierKeys button (juce::ModifierKeys::leftButtonModifier);
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         knob.setEnabled (c.enabled);
-        window.moveMouseTo (c.hover ? juce::Point<float> (60.0f, 60.0f)
-                                    : juce::Point<float> (250.0f, 180.0f));
-        ASSERT_EQ (knob.isMouseOverOrDragging(), c.hover);
+        if (c.drag)
+        {
+            window.moveMouseTo (onKnob);
+            window.moveMouseTo (onKnob, button);
+            window.moveMouseTo (away, button);
+        }
+        else
+        {
+            window.moveMouseTo (c.hover ? onKnob : away);
+        }
+        ASSERT_EQ (knob.isMouseOverOrDragging(), c.hover || c.drag);
 
         const auto full = draw (knob, 1.0f);
         EXPECT_EQ ((int) pixelAt (full, 50, 2).getAlpha(), c.glowAlpha7);
         EXPECT_NEAR ((int) pixelAt (full, 50, 3).getAlpha(), stacked (c.glowAlpha7, c.glowAlpha4), 3);
         EXPECT_EQ (hex (pixelAt (full, 40, 27)), hex (c.bodyTop));
 
-        const auto hot = c.hover && c.enabled;
+        const auto hot = (c.hover || c.drag) && c.enabled;
         if (c.enabled)
         {
             // The 2-wide arc is the accent brightened by 0.4 when hot, 0.2 otherwise.
@@ -163,6 +175,9 @@ TEST_F (KnobFace, HoverBrightensAndDisablingFades)
         for (int y = 0; y < 10; ++y)
             column += pixelAt (empty, 50, y).getAlpha();
         EXPECT_NEAR (column, 1.6 * c.ringAlpha, 3.0);
+
+        if (c.drag)
+            window.moveMouseTo (away);
     }
 
     knob.setLookAndFeel (nullptr);
