@@ -1,0 +1,162 @@
+// Processing cost of each program at 48 kHz in 512-sample stereo blocks, on one thread: the real-time
+// factor (seconds of audio per second of thread CPU time) in steady state and while the program's main
+// knob sweeps, and the worst single block as a share of its real-time budget.
+#include "engine/OrvoProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int warmUpBlocks = 100;
+constexpr int measuredBlocks = 1200; // 12.8 s of audio: three full sweeps
+constexpr double budgetSeconds = blockSize / sampleRate;
+
+constexpr double steadyTarget = 200.0;        // real-time factor, every program
+constexpr double timeSweepWorstTarget = 0.25; // worst block as a share of its budget, TIME sweeps
+
+struct Program
+{
+    int index;
+    const char* name;
+    const char* mainKnob; // the first knob of the program's panel page
+};
+
+const Program programs[] = {{0, "Hall", "time"},
+                            {1, "Plate", "time"},
+                            {2, "Slap", "ltime"},
+                            {3, "Symphony", "speed"},
+                            {4, "Double", "lpitch"}};
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
+struct Figures
+{
+    double realTimeFactor = 0.0;
+    double worstBlockShare = 0.0;
+    double medianBlockShare = 0.0;
+};
+
+void fillInput (juce::AudioBuffer<float>& block, juce::Random& random, int blockIndex)
+{
+    for (int i = 0; i < blockSize; ++i)
+    {
+        const double t = (double) (blockIndex * blockSize + i) / sampleRate;
+        const float tone = 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t);
+        block.setSample (0, i, tone + 0.05f * (random.nextFloat() - 0.5f));
+        block.setSample (1, i, -tone + 0.05f * (random.nextFloat() - 0.5f));
+    }
+}
+
+/** Sweeps the knob over its whole range and back every 4 s, moving its target every block. */
+float sweepPosition (int blockIndex)
+{
+    const double period = 4.0 * sampleRate / blockSize;
+    const double phase = std::fmod ((double) blockIndex / period, 1.0);
+    return (float) (phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase);
+}
+
+Figures run (const Program& program, bool sweep)
+{
+    OrvoProcessor p;
+    auto* programParam = p.parameters.getParameter ("program");
+    programParam->setValueNotifyingHost (programParam->convertTo0to1 ((float) program.index));
+    auto* knob = p.parameters.getParameter (program.mainKnob);
+    p.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    std::vector<double> blockSeconds;
+    blockSeconds.reserve (measuredBlocks);
+    double total = 0.0;
+
+    for (int b = 0; b < warmUpBlocks + measuredBlocks; ++b)
+    {
+        if (sweep)
+            knob->setValueNotifyingHost (sweepPosition (b));
+        fillInput (block, random, b);
+
+        const double start = threadCpuSeconds();
+        p.processBlock (block, midi);
+        const double spent = threadCpuSeconds() - start;
+
+        if (b >= warmUpBlocks)
+        {
+            blockSeconds.push_back (spent);
+            total += spent;
+        }
+    }
+
+    Figures f;
+    f.realTimeFactor = measuredBlocks * budgetSeconds / total;
+    f.worstBlockShare = *std::max_element (blockSeconds.begin(), blockSeconds.end()) / budgetSeconds;
+    std::nth_element (blockSeconds.begin(), blockSeconds.begin() + measuredBlocks / 2, blockSeconds.end());
+    f.medianBlockShare = blockSeconds[(size_t) measuredBlocks / 2] / budgetSeconds;
+    return f;
+}
+} // namespace
+
+/** Arguments, for profiling one run: a program name and optionally "steady" or "sweep". */
+int main (int argc, char** argv)
+{
+    const juce::String onlyProgram = argc > 1 ? argv[1] : "";
+    const juce::String onlyRun = argc > 2 ? argv[2] : "";
+
+    juce::ScopedJuceInitialiser_GUI juce; // the parameter tree needs a message manager
+
+    std::printf ("Orvodeck benchmark: %.0f Hz, %d-sample stereo blocks, one thread, thread CPU time\n",
+                 sampleRate, blockSize);
+    std::printf ("budget per block %.3f ms; %d blocks measured per run after %d warm-up blocks\n\n",
+                 budgetSeconds * 1000.0, measuredBlocks, warmUpBlocks);
+    std::printf ("%-9s %-16s %14s %16s %16s\n", "program", "run", "real-time x", "median block %",
+                 "worst block %");
+
+    int passed = 0, failed = 0;
+    const auto judge = [&] (bool ok)
+    {
+        (ok ? passed : failed)++;
+        return ok ? "ok" : "MISSED";
+    };
+
+    for (const auto& program : programs)
+    {
+        if (onlyProgram.isNotEmpty() && ! onlyProgram.equalsIgnoreCase (program.name))
+            continue;
+
+        if (onlyRun != "sweep")
+        {
+            const auto steady = run (program, false);
+            std::printf ("%-9s %-16s %14.1f %16.3f %16.3f   target >= %.0fx: %s\n", program.name, "steady",
+                         steady.realTimeFactor, steady.medianBlockShare * 100.0,
+                         steady.worstBlockShare * 100.0, steadyTarget,
+                         judge (steady.realTimeFactor >= steadyTarget));
+        }
+
+        if (onlyRun == "steady")
+            continue;
+        const auto swept = run (program, true);
+        const juce::String label = juce::String (program.mainKnob).toUpperCase() + " sweep";
+        std::printf ("%-9s %-16s %14.1f %16.3f %16.3f", program.name, label.toRawUTF8(), swept.realTimeFactor,
+                     swept.medianBlockShare * 100.0, swept.worstBlockShare * 100.0);
+        if (juce::String (program.mainKnob) == "time")
+            std::printf ("   target worst < %.0f%%: %s", timeSweepWorstTarget * 100.0,
+                         judge (swept.worstBlockShare < timeSweepWorstTarget));
+        std::printf ("\n");
+    }
+
+    std::printf ("\nbench: %d passed, %d failed\n", passed, failed);
+    return 0;
+}
