@@ -1,14 +1,143 @@
 #pragma once
-// PLACEHOLDER: replaced by the reverb network.
-struct ReverbVoicing {};
-extern const ReverbVoicing hallVoicing;
-extern const ReverbVoicing plateVoicing;
+
+#include "engine/dsp/AllpassDelay.h"
+#include "engine/dsp/BiquadTdf2.h"
+#include "engine/dsp/FractionalDelay.h"
+#include "engine/dsp/OnePole.h"
+#include "engine/dsp/ReverbVoicing.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+/** Eight-line feedback delay network with early reflections, input diffusion, modulated lines,
+    frequency-dependent decay and output filters. The state is public so that its sizing and decay
+    figures can be inspected; only the member functions change it. */
 class ReverbEngine
 {
 public:
-    void prepare (double) {}
-    void clear() {}
-    void setVoicing (const ReverbVoicing&, bool) {}
-    void setDecay (float, float) {}
-    void tick (float, float& l, float& r) { l = r = 0.0f; }
+    static constexpr int numLines = 8;
+    static constexpr int numDiffusers = 4;
+    static constexpr int numOscillators = 4;
+
+    /** Sizes every buffer for the rate and applies the Hall voicing. Allocates. */
+    void prepare (double newSampleRate);
+
+    /** Silences the engine; settings, gains and coefficients stay. */
+    void clear() noexcept;
+
+    /** Applies a voicing and clears the engine; a no-op for the current voicing unless forced. */
+    void setVoicing (const ReverbVoicing& v, bool force);
+
+    /** Per-line gains and damping and the wet gain for a reverb time (s) and high ratio. Cached: it
+        recomputes only after a voicing change or when either value moved. */
+    void setDecay (float time, float high) noexcept;
+
+    /** One input sample in, one wet sample per channel out. */
+    void tick (float x, float& left, float& right) noexcept;
+
+    double sampleRate = 48000.0;
+    int32_t lineCapacity = 2000;
+    const ReverbVoicing* voicing = &hallVoicing;
+    std::array<FractionalDelay, numLines> lines;
+    std::array<float, numLines> lineLengths{};
+    std::array<float, numLines> lineGains{};
+    std::array<float, numLines> dampingCoefficients{};
+    std::array<float, numLines> dampingStates{};
+    std::array<AllpassDelay, numDiffusers> diffusers;
+    FractionalDelay earlyLine;
+    std::array<float, numOscillators> lfoPhases{};
+    float modulationDepth = 6.0f;
+    float wetGain = 1.0f;
+    float lastTime = -1.0f;
+    float lastHigh = -1.0f;
+    bool decayDirty = true;
+    BiquadTdf2 outputLowpass[2][2]; // [channel][section], left then right
+    BiquadTdf2 lowShelf[2];
+    BiquadTdf2 highPass[2];
+
+    /** Line lengths and diffuser lengths in samples at 48 kHz. */
+    static constexpr int baseLineLengths[numLines] = {601, 743, 887, 1031, 1193, 1361, 1523, 1709};
+    static constexpr int baseDiffuserLengths[numDiffusers] = {101, 167, 241, 317};
+
+    /** Oscillator rates in Hz, for lines 1, 3, 5 and 7. */
+    static constexpr float lfoRates[numOscillators] = {0.31f, 0.47f, 0.59f, 0.73f};
 };
+
+inline void ReverbEngine::tick (float x, float& left, float& right) noexcept
+{
+    constexpr float twoPi = 6.283185307179586f;
+    const ReverbVoicing& v = *voicing;
+    const float fsf = (float) sampleRate;
+    const float msToSamples = fsf * 0.001f;
+
+    earlyLine.write (x);
+
+    float earlyL = 0.0f, earlyR = 0.0f;
+
+    for (const auto& tap : v.earlyLeft)
+        if (tap.gain != 0.0f)
+            earlyL += tap.gain * earlyLine.read (tap.timeMs * msToSamples);
+
+    for (const auto& tap : v.earlyRight)
+        if (tap.gain != 0.0f)
+            earlyR += tap.gain * earlyLine.read (tap.timeMs * msToSamples);
+
+    float u = earlyLine.read (v.tankDelayMs * msToSamples);
+
+    for (auto& diffuser : diffusers)
+        u = diffuser.tick (u);
+
+    float y[numLines], t[numLines];
+
+    for (int i = 0; i < numLines; ++i)
+    {
+        float d = lineLengths[(std::size_t) i];
+
+        if ((i & 1) != 0 && modulationDepth > 0.0f)
+        {
+            const auto k = (std::size_t) ((i - 1) / 2);
+            lfoPhases[k] += lfoRates[k] / fsf;
+
+            if (lfoPhases[k] >= 1.0f)
+                lfoPhases[k] -= 1.0f;
+
+            d += modulationDepth * std::sin (twoPi * lfoPhases[k]);
+        }
+
+        // Read before this sample's write: a line of length L recirculates after L + 1 samples.
+        const float r = lines[(std::size_t) i].read (d);
+        float& state = dampingStates[(std::size_t) i];
+        state = r + dampingCoefficients[(std::size_t) i] * (state - r);
+        y[i] = state;
+        t[i] = lines[(std::size_t) i].read (0.37f * lineLengths[(std::size_t) i]);
+    }
+
+    const float m = 2.0f * (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * 0.125f;
+
+    for (int i = 0; i < numLines; ++i)
+    {
+        const float feedback = (m - y[i]) * lineGains[(std::size_t) i];
+        lines[(std::size_t) i].write ((i & 1) == 0 ? feedback + 0.35f * u : feedback - 0.35f * u);
+    }
+
+    const float lateL = 0.25f * wetGain *
+                        (v.tapMix * (-t[0] - t[1] + t[2] - t[3] + t[4] + t[5] + t[6] + t[7]) +
+                         (y[0] + y[1] - y[2] + y[3] - y[4] + y[5] + y[6] - y[7]));
+    const float lateR = 0.25f * wetGain *
+                        (v.tapMix * (t[0] + t[1] + t[2] + t[3] - t[4] - t[5] - t[6] + t[7]) +
+                         (y[0] - y[1] + y[2] + y[3] + y[4] - y[5] + y[6] - y[7]));
+
+    float a = lowShelf[0].tick (lateL);
+    a = a + earlyL;
+    a = outputLowpass[0][0].tick (a);
+    a = outputLowpass[0][1].tick (a);
+    left = highPass[0].tick (a);
+
+    float b = lowShelf[1].tick (lateR);
+    b = b + earlyR;
+    b = outputLowpass[1][0].tick (b);
+    b = outputLowpass[1][1].tick (b);
+    right = highPass[1].tick (b);
+}

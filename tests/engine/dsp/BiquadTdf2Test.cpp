@@ -35,6 +35,20 @@ Coeffs cookbookPass (bool lowPass, double f, double q, double fs)
     return {b0 / a0, b1 / a0, b0 / a0, -2.0 * cw / a0, (1.0 - alpha) / a0};
 }
 
+// The cookbook low shelf in its textbook form, with the shelf slope S kept as a parameter.
+Coeffs cookbookShelf (double f, double gainDb, double fs, double slope = 1.0)
+{
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double w0 = 2.0 * pi * f / fs;
+    const double cw = std::cos (w0);
+    const double alpha = std::sin (w0) / 2.0 * std::sqrt ((A + 1.0 / A) * (1.0 / slope - 1.0) + 2.0);
+    const double k = 2.0 * std::sqrt (A) * alpha;
+    const double a0 = (A + 1.0) + (A - 1.0) * cw + k;
+    return {A * ((A + 1.0) - (A - 1.0) * cw + k) / a0, 2.0 * A * ((A - 1.0) - (A + 1.0) * cw) / a0,
+            A * ((A + 1.0) - (A - 1.0) * cw - k) / a0, -2.0 * ((A - 1.0) + (A + 1.0) * cw) / a0,
+            ((A + 1.0) + (A - 1.0) * cw - k) / a0};
+}
+
 void expectCoefficients (const BiquadTdf2& s, const Coeffs& c)
 {
     EXPECT_FLOAT_EQ (s.b0, (float) c.b0);
@@ -148,7 +162,7 @@ TEST (BiquadTdf2, LowOrHighPassFollowsCookbookWithClampedCutoff)
     }
 }
 
-TEST (BiquadTdf2, LowShelfGainAtDcAndFlatAtZeroDecibels)
+TEST (BiquadTdf2, LowShelfFollowsCookbookWithSlopeOne)
 {
     struct Case
     {
@@ -164,6 +178,7 @@ TEST (BiquadTdf2, LowShelfGainAtDcAndFlatAtZeroDecibels)
         s.s1 = 0.125f;
         makeLowShelf (s, c.f, c.gainDb, c.fs);
         EXPECT_EQ (s.s1, 0.125f);
+        expectCoefficients (s, cookbookShelf (c.f, c.gainDb, c.fs));
 
         // Float coefficients of a shelf this low leave a few thousandths of a dB at DC.
         EXPECT_NEAR (20.0 * std::log10 (magnitudeAt (s, 0.0, c.fs)), c.gainDb, 0.01);
