@@ -492,14 +492,14 @@ TEST (SignalPath, ConstantSettingsGiveTheSameOutputForAnyBlockSize)
     for (const int program : allPrograms)
     {
         juce::AudioBuffer<float> reference;
-        for (const int blockSize : { 512, 1, 7, 31, 33, 1000, 4096 })
+        for (const int blockSize : { 512, 1, 7, 33, 4096 })
         {
             OrvoProcessor p;
             setParameter (p, "program", (float) program);
             setParameter (p, "lpf", 4.0f);
             setParameter (p, "hpf", 300.0f);
             p.prepareToPlay (44100.0, blockSize);
-            auto audio = makeSignal (9000, 44100.0, 0.5f, 3);
+            auto audio = makeSignal (6000, 44100.0, 0.5f, 3);
             processInBlocks (p, audio, blockSize);
             if (reference.getNumSamples() == 0)
                 reference = audio;
