@@ -86,25 +86,36 @@ void ReverbEngine::setDecay (float time, float high) noexcept
     if (!decayDirty && time == lastTime && high == lastHigh)
         return;
 
+    // The damping depends on the high ratio only; a time ramp alone (the usual case while the TIME
+    // knob moves) skips the 40-step bisections and gives the same coefficients.
+    const bool highMoved = decayDirty || !(high == lastHigh);
+
     decayDirty = false;
     lastTime = time;
     lastHigh = high;
 
     const ReverbVoicing& v = *voicing;
-    constexpr float twoPi = 6.283185307179586f;
-
-    const float clampedHigh = std::min (std::max (high, 0.1f), 1.0f);
-    const float lossRate = v.hfLossBase - std::log (clampedHigh) * v.hfLossSlope;
-
     const float fsf = (float) sampleRate;
-    const float omega = twoPi * std::min (0.45f * fsf, 8500.0f) / fsf;
 
     for (std::size_t i = 0; i < (std::size_t) numLines; ++i)
     {
-        const float seconds = lineLengths[i] / fsf;
         // 60 dB of decay in time x decayScale seconds.
+        const float seconds = lineLengths[i] / fsf;
         lineGains[i] = std::pow (10.0f, -3.0f * seconds / (time * v.decayScale));
-        dampingCoefficients[i] = solveOnePoleCoefficient (seconds * lossRate, omega);
+    }
+
+    if (highMoved)
+    {
+        constexpr float twoPi = 6.283185307179586f;
+        const float clampedHigh = std::min (std::max (high, 0.1f), 1.0f);
+        const float lossRate = v.hfLossBase - std::log (clampedHigh) * v.hfLossSlope;
+        const float omega = twoPi * std::min (0.45f * fsf, 8500.0f) / fsf;
+
+        for (std::size_t i = 0; i < (std::size_t) numLines; ++i)
+        {
+            const float seconds = lineLengths[i] / fsf;
+            dampingCoefficients[i] = solveOnePoleCoefficient (seconds * lossRate, omega);
+        }
     }
 
     const float clampedTime = std::min (std::max (time, 0.3f), 10.0f);

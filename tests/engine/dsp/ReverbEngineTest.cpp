@@ -419,3 +419,37 @@ TEST (ReverbEngine, SetVoicingAppliesOnlyWhenNewOrForced)
     EXPECT_EQ (d.left, e.left);
     EXPECT_EQ (d.right, e.right);
 }
+
+TEST (ReverbEngine, DecayAfterAnyHistoryMatchesAFreshComputation)
+{
+    struct Step
+    {
+        const ReverbVoicing* voicing; // applied before the call when set
+        float time, high;
+    };
+    const std::vector<std::vector<Step>> histories = {
+        {{nullptr, 2.0f, 0.5f}, {nullptr, 2.1f, 0.5f}, {nullptr, 2.1f, 0.7f}},
+        {{nullptr, 1.0f, 0.3f}, {nullptr, 3.0f, 0.3f}, {nullptr, 5.0f, 0.3f}},
+        {{nullptr, 2.0f, 0.5f}, {&hallVoicing, 2.0f, 0.5f}},
+        {{nullptr, 2.0f, 0.5f}, {&hallVoicing, 2.5f, 0.5f}, {&plateVoicing, 2.5f, 0.5f}},
+    };
+
+    for (size_t h = 0; h < histories.size(); ++h)
+    {
+        SCOPED_TRACE (testing::Message() << "history " << h);
+        auto engine = preparedEngine (44100.0, plateVoicing);
+        for (const auto& step : histories[h])
+        {
+            if (step.voicing != nullptr)
+                engine->setVoicing (*step.voicing, false);
+            engine->setDecay (step.time, step.high);
+        }
+
+        const auto& last = histories[h].back();
+        auto fresh = preparedEngine (44100.0, *engine->voicing);
+        fresh->setDecay (last.time, last.high);
+        EXPECT_EQ (engine->lineGains, fresh->lineGains);
+        EXPECT_EQ (engine->dampingCoefficients, fresh->dampingCoefficients);
+        EXPECT_EQ (engine->wetGain, fresh->wetGain);
+    }
+}
