@@ -2,6 +2,7 @@
 
 // Drives an OrvoProcessor as a host would: parameters by id, prepare, and audio in blocks.
 #include "engine/OrvoProcessor.h"
+#include "panelkit/Fonts.h"
 
 #include <cmath>
 #include <vector>
@@ -21,6 +22,13 @@ inline const char* const allParameterIds[] = { "time",   "predelay", "high",   "
                                                "lpf",    "hpf",      "program", "ltime",   "rtime",
                                                "feedback", "speed",  "depth",  "lpitch",   "lfine",
                                                "rpitch", "rfine",    "ldelay", "rdelay" };
+
+/** Holds the process-wide panel fonts for a test that makes many processors, so that only the first
+    one's font warm-up runs (and is waited for by its destructor). */
+struct KeepFonts
+{
+    juce::SharedResourcePointer<zelkui::Fonts> share;
+};
 
 /** Sets a parameter the way a host's automation does: a normalised value through the parameter. */
 inline void setParameter (OrvoProcessor& p, const char* id, float plainValue)

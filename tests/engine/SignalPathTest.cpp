@@ -59,9 +59,14 @@ float wetResidual (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<
 {
     return out.getSample (ch, i) - (1.0f - mix) * in.getSample (ch, i);
 }
+/** Many processors come and go here; one fonts table for all of them spares each its own warm-up. */
+class SignalPath : public ::testing::Test
+{
+    KeepFonts keepFonts;
+};
 } // namespace
 
-TEST (SignalPath, MonoInputFeedsBothSidesAndNeverReadsChannelOne)
+TEST_F (SignalPath, MonoInputFeedsBothSidesAndNeverReadsChannelOne)
 {
     for (const int program : allPrograms)
     {
@@ -87,7 +92,7 @@ TEST (SignalPath, MonoInputFeedsBothSidesAndNeverReadsChannelOne)
     }
 }
 
-TEST (SignalPath, StereoInputReachesTheUnitsAsTheMeanOfBothSides)
+TEST_F (SignalPath, StereoInputReachesTheUnitsAsTheMeanOfBothSides)
 {
     // Opposite sides cancel in the mean, so no program adds anything to the dry signal.
     for (const int program : allPrograms)
@@ -111,7 +116,7 @@ TEST (SignalPath, StereoInputReachesTheUnitsAsTheMeanOfBothSides)
     }
 }
 
-TEST (SignalPath, InputPeakShowsTheKneedAndQuantisedLevel)
+TEST_F (SignalPath, InputPeakShowsTheKneedAndQuantisedLevel)
 {
     struct Case
     {
@@ -144,7 +149,7 @@ TEST (SignalPath, InputPeakShowsTheKneedAndQuantisedLevel)
     }
 }
 
-TEST (SignalPath, PeaksOnlyRiseUntilTakenAndFollowTheOutput)
+TEST_F (SignalPath, PeaksOnlyRiseUntilTakenAndFollowTheOutput)
 {
     OrvoProcessor p;
     p.prepareToPlay (48000.0, 256);
@@ -175,7 +180,7 @@ TEST (SignalPath, PeaksOnlyRiseUntilTakenAndFollowTheOutput)
     EXPECT_EQ (p.blockRightPeak, 0.0f);
 }
 
-TEST (SignalPath, InputBelowHalfAStepAddsNoWet)
+TEST_F (SignalPath, InputBelowHalfAStepAddsNoWet)
 {
     for (const int program : allPrograms)
     {
@@ -193,7 +198,7 @@ TEST (SignalPath, InputBelowHalfAStepAddsNoWet)
     }
 }
 
-TEST (SignalPath, ProgramChangeFadesTheWetOutAndLeavesTheDryAlone)
+TEST_F (SignalPath, ProgramChangeFadesTheWetOutAndLeavesTheDryAlone)
 {
     // Hall keeps running in one processor while the other changes to Slap at sample 0.
     OrvoProcessor changing, staying;
@@ -240,7 +245,7 @@ TEST (SignalPath, ProgramChangeFadesTheWetOutAndLeavesTheDryAlone)
     EXPECT_FALSE (changing.programChangePending);
 }
 
-TEST (SignalPath, NewProgramFadesInOnItsInput)
+TEST_F (SignalPath, NewProgramFadesInOnItsInput)
 {
     // An impulse j samples after the switch reaches Slap scaled by the fade-in gain of that sample.
     constexpr int fadeOutLength = 1920, fadeInLength = 1440;
@@ -275,7 +280,7 @@ TEST (SignalPath, NewProgramFadesInOnItsInput)
     }
 }
 
-TEST (SignalPath, ResetDuringAFadeSwitchesAtTheNextBlocksFirstSample)
+TEST_F (SignalPath, ResetDuringAFadeSwitchesAtTheNextBlocksFirstSample)
 {
     OrvoProcessor p;
     p.prepareToPlay (48000.0, 512);
@@ -300,7 +305,7 @@ TEST (SignalPath, ResetDuringAFadeSwitchesAtTheNextBlocksFirstSample)
     EXPECT_EQ (p.fadeOut.getCurrentValue(), 1.0f);
 }
 
-TEST (SignalPath, PredelayCountsSamplesAtEveryRate)
+TEST_F (SignalPath, PredelayCountsSamplesAtEveryRate)
 {
     struct Case
     {
@@ -343,7 +348,7 @@ TEST (SignalPath, PredelayCountsSamplesAtEveryRate)
     EXPECT_EQ (small.predelaySamples(), 1.0f); // 0.8 samples is raised to 1
 }
 
-TEST (SignalPath, InputFiltersGoThruAtTheirLimitsAndDesignOtherwise)
+TEST_F (SignalPath, InputFiltersGoThruAtTheirLimitsAndDesignOtherwise)
 {
     struct Case
     {
@@ -375,7 +380,7 @@ TEST (SignalPath, InputFiltersGoThruAtTheirLimitsAndDesignOtherwise)
     }
 }
 
-TEST (SignalPath, FilterRampsMoveInJumpsOf32SamplesCountedFromEachBlock)
+TEST_F (SignalPath, FilterRampsMoveInJumpsOf32SamplesCountedFromEachBlock)
 {
     const double rate = 48000.0;
     for (const int blockSize : { 32, 64, 96, 31, 1 })
@@ -422,7 +427,7 @@ TEST (SignalPath, FilterRampsMoveInJumpsOf32SamplesCountedFromEachBlock)
     EXPECT_TRUE (isPassThrough (p.inputLowpass));
 }
 
-TEST (SignalPath, OutputGainFollowsAMultiplicativeRamp)
+TEST_F (SignalPath, OutputGainFollowsAMultiplicativeRamp)
 {
     OrvoProcessor p;
     setParameter (p, "mix", 0.0f);
@@ -446,7 +451,7 @@ TEST (SignalPath, OutputGainFollowsAMultiplicativeRamp)
         ASSERT_LT (audio.getSample (0, i), audio.getSample (0, i - 1));
 }
 
-TEST (SignalPath, ResultsDoNotDependOnBlockSizeWhenChangesMeetAtCommonBoundaries)
+TEST_F (SignalPath, ResultsDoNotDependOnBlockSizeWhenChangesMeetAtCommonBoundaries)
 {
     // Parameters move at sample 4096, a boundary of every block size used; lpf and hpf stay put.
     for (const int program : allPrograms)
@@ -487,7 +492,7 @@ TEST (SignalPath, ResultsDoNotDependOnBlockSizeWhenChangesMeetAtCommonBoundaries
     }
 }
 
-TEST (SignalPath, ConstantSettingsGiveTheSameOutputForAnyBlockSize)
+TEST_F (SignalPath, ConstantSettingsGiveTheSameOutputForAnyBlockSize)
 {
     for (const int program : allPrograms)
     {
@@ -509,7 +514,7 @@ TEST (SignalPath, ConstantSettingsGiveTheSameOutputForAnyBlockSize)
     }
 }
 
-TEST (SignalPath, ABlockOfNoSamplesChangesNothing)
+TEST_F (SignalPath, ABlockOfNoSamplesChangesNothing)
 {
     OrvoProcessor p;
     p.prepareToPlay (48000.0, 512);
@@ -530,7 +535,7 @@ TEST (SignalPath, ABlockOfNoSamplesChangesNothing)
     EXPECT_EQ (p.lastBlockStartTicks, 0);
 }
 
-TEST (SignalPath, BuffersWithFewerThanTwoChannelsPassUntouchedButAreTimed)
+TEST_F (SignalPath, BuffersWithFewerThanTwoChannelsPassUntouchedButAreTimed)
 {
     OrvoProcessor skipped, untouched;
     for (auto* p : { &skipped, &untouched })
@@ -559,7 +564,7 @@ TEST (SignalPath, BuffersWithFewerThanTwoChannelsPassUntouchedButAreTimed)
     EXPECT_TRUE (identical (a, b));
 }
 
-TEST (SignalPath, EachBlockWritesItsTimingIntoTheTrace)
+TEST_F (SignalPath, EachBlockWritesItsTimingIntoTheTrace)
 {
     OrvoProcessor p;
     p.prepareToPlay (48000.0, 512);
@@ -605,7 +610,7 @@ TEST (SignalPath, EachBlockWritesItsTimingIntoTheTrace)
     EXPECT_FLOAT_EQ (t.blockMs.load(), 1.0f);
 }
 
-TEST (SignalPath, RatesBelow8kHzRunAs8kHz)
+TEST_F (SignalPath, RatesBelow8kHzRunAs8kHz)
 {
     for (const double rate : { 4000.0, 1.0, 0.0, -44100.0 })
     {

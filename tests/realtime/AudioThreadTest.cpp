@@ -32,6 +32,12 @@ void setEveryParameterAtRandom (OrvoProcessor& p, juce::Random& random)
 }
 
 constexpr int allPrograms[] = { hall, plate, slap, symphony, doubleProgram };
+
+/** One fonts table for every processor of a test spares each its own font warm-up. */
+class AudioThread : public ::testing::Test
+{
+    KeepFonts keepFonts;
+};
 } // namespace
 
 TEST (CallCounter, SeesHeapAndMutexCallsOfTheArmedThreadOnly)
@@ -84,7 +90,7 @@ TEST (CallCounter, SeesHeapAndMutexCallsOfTheArmedThreadOnly)
     EXPECT_EQ (realtime::disarm().heapCalls, 0);
 }
 
-TEST (AudioThread, NoHeapOrLockInAnyProgram)
+TEST_F (AudioThread, NoHeapOrLockInAnyProgram)
 {
     for (const int program : allPrograms)
     {
@@ -110,7 +116,7 @@ TEST (AudioThread, NoHeapOrLockInAnyProgram)
     }
 }
 
-TEST (AudioThread, NoHeapOrLockAcrossProgramChanges)
+TEST_F (AudioThread, NoHeapOrLockAcrossProgramChanges)
 {
     OrvoProcessor p;
     p.prepareToPlay (44100.0, 256);
@@ -137,7 +143,7 @@ TEST (AudioThread, NoHeapOrLockAcrossProgramChanges)
     EXPECT_EQ (total.lockCalls, 0);
 }
 
-TEST (AudioThread, NoHeapOrLockWhileEveryParameterMovesBetweenBlocks)
+TEST_F (AudioThread, NoHeapOrLockWhileEveryParameterMovesBetweenBlocks)
 {
     OrvoProcessor p;
     p.prepareToPlay (48000.0, 512);
@@ -155,7 +161,7 @@ TEST (AudioThread, NoHeapOrLockWhileEveryParameterMovesBetweenBlocks)
     EXPECT_EQ (total.lockCalls, 0);
 }
 
-TEST (AudioThread, NoHeapOrLockWhileAnotherThreadAutomatesDuringBlocks)
+TEST_F (AudioThread, NoHeapOrLockWhileAnotherThreadAutomatesDuringBlocks)
 {
     OrvoProcessor p;
     p.prepareToPlay (96000.0, 512);

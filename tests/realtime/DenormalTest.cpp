@@ -79,6 +79,7 @@ Scan scanStates (const OrvoProcessor& p)
 
 TEST (DenormalTail, SilenceAfterABurstEndsInZerosNotSubnormals)
 {
+    const KeepFonts keepFonts;
     struct Case
     {
         int program;
