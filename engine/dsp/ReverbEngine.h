@@ -31,7 +31,8 @@ public:
     void setVoicing (const ReverbVoicing& v, bool force);
 
     /** Per-line gains and damping and the wet gain for a reverb time (s) and high ratio. Cached: it
-        recomputes only after a voicing change or when either value moved. */
+        recomputes only after a voicing change or when either value moved, and the damping only when
+        the high value moved. */
     void setDecay (float time, float high) noexcept;
 
     /** One input sample in, one wet sample per channel out. */
