@@ -242,7 +242,9 @@ TEST_F (PanelPaintersTest, RecessedWellStaysInsideItsRoundedOutline)
                 !outline.contains (pixel.getTopLeft()) && !outline.contains (pixel.getTopRight()) &&
                 !outline.contains (pixel.getBottomLeft()) && !outline.contains (pixel.getBottomRight());
             if (clear)
+            {
                 ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+            }
         }
 }
 
