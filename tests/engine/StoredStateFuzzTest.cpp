@@ -25,7 +25,7 @@ constexpr bool sanitized = false;
 constexpr bool sanitized = false;
 #endif
 
-/** Number of inputs per family: the sanitizer build runs about ten times slower. */
+/** Number of inputs per family: the sanitizer build in CI runs more of them (about a minute in all). */
 int inputsFor (int releaseCount, int sanitizedCount)
 {
     return sanitized ? sanitizedCount : releaseCount;
@@ -348,7 +348,7 @@ TEST (StoredStateFuzz, MutatedStatesNeverCorruptTheProcessor)
 {
     Harness h;
     juce::Random r (0x5eed0001);
-    const int count = inputsFor (20000, 3000);
+    const int count = inputsFor (50000, 250000);
 
     for (int i = 0; i < count && ! HasFatalFailure(); ++i)
     {
@@ -365,7 +365,7 @@ TEST (StoredStateFuzz, WrapperDamageIsAlwaysRejected)
     juce::Random r (0x5eed0002);
     const auto& good = h.validState();
     const auto text = good.substr (8, good.size() - 9);
-    const int count = inputsFor (3000, 600);
+    const int count = inputsFor (5000, 20000);
 
     for (int i = 0; i < count && ! HasFatalFailure(); ++i)
     {
@@ -399,7 +399,7 @@ TEST (StoredStateFuzz, HostileDocumentsNeverCorruptTheProcessor)
 {
     Harness h;
     juce::Random r (0x5eed0003);
-    const int count = inputsFor (1500, 300);
+    const int count = inputsFor (1500, 4000);
 
     for (int i = 0; i < count && ! HasFatalFailure(); ++i)
     {

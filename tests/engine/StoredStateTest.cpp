@@ -396,6 +396,13 @@ TEST (StoredState, DamagedOrForeignDataChangesNothing)
         return wrapText (t + "</PARAMETERS>");
     };
 
+    // The framework's reader expands this entity into itself until the stack runs out.
+    auto withDoctype = text;
+    withDoctype.insert (withDoctype.find ("<PARAM "), "&a;");
+    withDoctype.replace (withDoctype.find ("?> <PARAMETERS"), 14,
+                         "?><!DOCTYPE PARAMETERS [<!ENTITY a \"&xa;\">]><PARAMETERS");
+    const auto withSelfReferringEntity = wrapText (withDoctype);
+
     // The length field reaches past the data, so the text ends in the middle of a sequence.
     auto leadByteAtTheEnd = wrapText (text.substr (0, text.size() - 1) + "\xf0", INT_MAX);
     leadByteAtTheEnd.setSize (leadByteAtTheEnd.getSize() - 1);
@@ -421,8 +428,7 @@ TEST (StoredState, DamagedOrForeignDataChangesNothing)
         { "overlong '<'", replaced ("<PARAM id=\"mix\"", "\xc0\xbcPARAM id=\"mix\"") },
         { "surrogate", replaced ("orvoPreset", "\xed\xa0\x80 orvoPreset") },
         { "lead byte at the end", leadByteAtTheEnd },
-        { "document type with self-referring entity",
-          replaced ("?> <PARAMETERS", "?><!DOCTYPE PARAMETERS [<!ENTITY a \"&xa;\">]><PARAMETERS") },
+        { "document type with self-referring entity", withSelfReferringEntity },
         { "instruction before text inside the root",
           replaced ("<PARAM id=\"mix\"", "<?pi?>text<PARAM id=\"mix\"") },
         { "entity name holding markup",
