@@ -12,6 +12,15 @@
 #include <cmath>
 #include <functional>
 
+#if defined(__SANITIZE_THREAD__)
+// The framework's self-deleting threads (juce::Thread::launch, which the font warm-up uses) destroy their
+// start lock while the launching thread may still be leaving it: a race inside JUCE 7.0.5, not in this code.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:juce::LambdaThread::~LambdaThread\n";
+}
+#endif
+
 namespace
 {
 struct Worker : juce::Thread
