@@ -413,7 +413,7 @@ void OrvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
 int OrvoProcessor::getNumPrograms()
 {
-    return 18;
+    return numFactoryPresets;
 }
 
 int OrvoProcessor::getCurrentProgram()
