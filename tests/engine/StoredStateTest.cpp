@@ -473,3 +473,33 @@ TEST (StoredState, UnknownMarkupWithinReasonIsLeftToTheFramework)
     EXPECT_NEAR (raw (p, "ltime"), 500.0f, 1.0e-3f);
     EXPECT_TRUE (p.paramUndo->stateLoaded.load());
 }
+
+TEST (StoredState, AnythingTheFrameworksWriterEscapesIsAccepted)
+{
+    // Values with every kind of character that needs escaping, in attributes and in text.
+    const juce::String awkward =
+        juce::String ("7 <\"&'>\t\r\n") + juce::String::charToString (0x1f) +
+        juce::String (juce::CharPointer_UTF8 ("\xc3\xa9\xe2\x88\x92\xf0\x9f\x8e\x9b"));
+    auto doc = slapDocument();
+    doc->setAttribute ("orvoPreset", awkward);
+    auto* note = doc->createNewChildElement ("note");
+    note->setAttribute ("text", awkward);
+    note->addTextElement (awkward);
+    note->createNewChildElement ("inner")->setAttribute ("x", "]]>");
+
+    OrvoProcessor p;
+    load (p, wrap (*doc));
+    EXPECT_TRUE (p.paramUndo->stateLoaded.load());
+    EXPECT_EQ (p.currentPreset, 7);
+    EXPECT_NEAR (raw (p, "ltime"), 500.0f, 1.0e-3f);
+
+    // The stored text survives a save and a second load unchanged.
+    const auto again = saved (p);
+    OrvoProcessor q;
+    load (q, again);
+    EXPECT_TRUE (q.paramUndo->stateLoaded.load());
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (xml->getChildByName ("note"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("note")->getStringAttribute ("text"), awkward);
+}
