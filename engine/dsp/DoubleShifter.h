@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <cmath>
 
 /** The Double program: a delay-line pitch shifter per side. Two heads per side sweep a 51.54 ms
@@ -25,6 +26,10 @@ struct DoubleShifter
     FractionalDelay line;
     ButterworthLowpass8 lowpass;
     std::array<float, 2> headPhases{initialLeftPhase, initialRightPhase}; // seconds, [0, window)
+
+    // Per side: the cents the phase step was last worked out for (NaN: none yet) and that step.
+    std::array<float, 2> cachedCents{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    std::array<float, 2> cachedPhaseStep{};
 
     /** Sizes the line for the rate, designs the input low-pass and clears. Allocates. */
     void prepare (double newSampleRate);
@@ -47,9 +52,19 @@ struct DoubleShifter
         const float longest = (float) ((int) line.buffer.size() - 3);
         const auto limit = [longest] (float d) { return d < 1.0f ? 1.0f : std::min (d, longest); };
 
-        // A head's delay changes by -(ratio - 1) seconds per second: shifting up shortens it.
-        const float ratio = std::pow (2.0f, cents / 1200.0f);
-        float phase = std::fmod (headPhases[(size_t) side] - (ratio - 1.0f) / fsf, window);
+        // A head's delay changes by -(ratio - 1) seconds per second: shifting up shortens it. The
+        // power is the costly part of a sample and the cents only change while a knob moves, so
+        // the step is kept until they do (the same value either way).
+        if (! (cents == cachedCents[(size_t) side]))
+        {
+            const float ratio = std::pow (2.0f, cents / 1200.0f);
+            cachedCents[(size_t) side] = cents;
+            cachedPhaseStep[(size_t) side] = (ratio - 1.0f) / fsf;
+        }
+
+        // fmod returns its argument unchanged inside one window, which is the common case.
+        const float moved = headPhases[(size_t) side] - cachedPhaseStep[(size_t) side];
+        float phase = std::fabs (moved) < window ? moved : std::fmod (moved, window);
         if (phase < 0.0f)
             phase += window;
         headPhases[(size_t) side] = phase;
