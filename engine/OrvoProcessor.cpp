@@ -280,7 +280,9 @@ void OrvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     const auto t0 = juce::Time::getHighResolutionTicks();
     const int n = buffer.getNumSamples();
 
-    if (buffer.getNumChannels() >= 2)
+    // A host that never called prepareToPlay gets its buffer back unchanged: the delay lines have
+    // no storage until then.
+    if (buffer.getNumChannels() >= 2 && ! predelayLine.buffer.empty())
     {
         setTarget (mixSmoother, rawValue ("mix"));
         setTarget (outputGain, decibelsToOutputGain (rawValue ("output")));
@@ -418,7 +420,7 @@ int OrvoProcessor::getNumPrograms()
 
 int OrvoProcessor::getCurrentProgram()
 {
-    return currentPreset;
+    return currentPreset.load();
 }
 
 void OrvoProcessor::setCurrentProgram (int index)
@@ -744,7 +746,7 @@ void OrvoProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (xml == nullptr)
         return;
 
-    xml->setAttribute ("orvoPreset", currentPreset);
+    xml->setAttribute ("orvoPreset", currentPreset.load());
     copyXmlToBinary (*xml, destData);
 }
 

@@ -68,7 +68,7 @@ public:
     SlapEcho slapEcho;
     SymphonyChorus symphonyChorus;
     DoubleShifter doubleShifter;
-    int currentPreset = 0;
+    std::atomic<int> currentPreset { 0 }; // hosts may set programs off the message thread
     FractionalDelay predelayLine;
     BiquadTdf2 inputLowpass, inputHighpass;
     int currentProgram = 0;

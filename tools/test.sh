@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the Release build (unit tests,
 # the built VST3 hosted through JUCE, the standalone under Xvfb, the realtime proof, the panel
-# gallery), the benchmark, then the unit tests again under AddressSanitizer + UBSan and the
-# concurrency tests under ThreadSanitizer.
+# gallery), the benchmark, the unit tests again under AddressSanitizer + UBSan, and the
+# concurrency tests under ThreadSanitizer. The Release tests run last, so their summary closes the run.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 cd "$ORVO_ROOT"
@@ -22,6 +22,13 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANIT
 ninja -C build-asan -j "$ORVO_JOBS" orvo_tests
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j "$ORVO_JOBS" --timeout 600)
+
+echo "== ThreadSanitizer build: audio, presets and state on two threads"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_TSAN=ON \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" >/dev/null
+ninja -C build-tsan -j "$ORVO_JOBS" orvo_tests
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+     ctest -R '^Concurrency\.' --output-on-failure --timeout 600)
 
 echo "== Release tests"
 (cd build && ctest --output-on-failure -j "$ORVO_JOBS" --timeout 600)

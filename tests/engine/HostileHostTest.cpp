@@ -172,3 +172,28 @@ TEST (HostileHost, MonoInputWithGarbageInTheSecondChannelStaysBounded)
     EXPECT_EQ (s.notFinite, 0);
     EXPECT_EQ (s.outOfRange, 0);
 }
+
+TEST (HostileHost, BlocksBeforePrepareToPlayLeaveTheBufferUnchanged)
+{
+    OrvoProcessor p;
+    for (int program = 0; program < 5; ++program)
+    {
+        auto* choice = p.parameters.getParameter ("program");
+        choice->setValueNotifyingHost (choice->convertTo0to1 ((float) program));
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::Random random (program);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+        const juce::AudioBuffer<float> before (buffer);
+
+        juce::MidiBuffer midi;
+        p.reset();
+        p.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), before.getSample (ch, i)) << "program " << program;
+    }
+}

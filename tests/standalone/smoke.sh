@@ -8,11 +8,8 @@ shot="${2:-}"
 work=$(mktemp -d)
 trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/../start-xvfb.sh"
+[ -n "$xvfb_pid" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export HOME="$work/home"
 mkdir -p "$HOME"
 
