@@ -101,6 +101,7 @@ TEST (Concurrency, AudioRunsWhilePresetsAndStatesChange)
     // The editor's share, on the message thread, until the host is through.
     auto& mix = *p.parameters.getParameter ("mix");
     int drags = 0;
+    volatile int shownPreset = 0;
     while (! hostDone)
     {
         mix.beginChangeGesture();
@@ -110,6 +111,7 @@ TEST (Concurrency, AudioRunsWhilePresetsAndStatesChange)
         p.leftPeak.exchange (0.0f);
         p.rightPeak.exchange (0.0f);
         p.pendingProgram.exchange (-1);
+        shownPreset = p.getCurrentProgram(); // the editor's display reads the preset index
         testsupport::pumpFor (2);
     }
 
@@ -121,6 +123,7 @@ TEST (Concurrency, AudioRunsWhilePresetsAndStatesChange)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_TRUE (audioSound.load());
     EXPECT_GT (drags, 0);
+    (void) shownPreset;
 
     // After the storm the last load is what the processor holds.
     p.setStateInformation (states[1].getData(), (int) states[1].getSize());
