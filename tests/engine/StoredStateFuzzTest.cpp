@@ -3,6 +3,8 @@
 #include "engine/OrvoProcessor.h"
 #include "engine/undo/ParamUndo.h"
 
+#include "StateObservation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using testsupport::Observed;
+using testsupport::observe;
 
 namespace
 {
@@ -33,30 +38,6 @@ int inputsFor (int releaseCount, int sanitizedCount)
 
 using Bytes = std::string;
 
-struct Observed
-{
-    std::vector<float> values;
-    int currentPreset;
-    int pendingProgram;
-    bool stateLoaded;
-
-    bool operator== (const Observed& o) const
-    {
-        return values == o.values && currentPreset == o.currentPreset && pendingProgram == o.pendingProgram &&
-               stateLoaded == o.stateLoaded;
-    }
-};
-
-Observed observe (OrvoProcessor& p)
-{
-    Observed o;
-    for (auto* param : p.getParameters())
-        o.values.push_back (param->getValue());
-    o.currentPreset = p.currentPreset;
-    o.pendingProgram = p.pendingProgram.load();
-    o.stateLoaded = p.paramUndo->stateLoaded.load();
-    return o;
-}
 
 Bytes wrapText (const Bytes& text, juce::int32 lengthField)
 {

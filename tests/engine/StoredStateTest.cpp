@@ -2,11 +2,16 @@
 #include "engine/OrvoProcessor.h"
 #include "engine/undo/ParamUndo.h"
 
+#include "StateObservation.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <vector>
+
+using testsupport::Observed;
+using testsupport::observe;
 
 namespace
 {
@@ -77,31 +82,6 @@ juce::MemoryBlock wrapText (const std::string& text)
     return wrapText (text, (juce::int32) text.size());
 }
 
-/** Everything a load may change. */
-struct Observed
-{
-    std::vector<float> values;
-    int currentPreset;
-    int pendingProgram;
-    bool stateLoaded;
-
-    bool operator== (const Observed& o) const
-    {
-        return values == o.values && currentPreset == o.currentPreset && pendingProgram == o.pendingProgram &&
-               stateLoaded == o.stateLoaded;
-    }
-};
-
-Observed observe (OrvoProcessor& p)
-{
-    Observed o;
-    for (auto* param : p.getParameters())
-        o.values.push_back (param->getValue());
-    o.currentPreset = p.currentPreset;
-    o.pendingProgram = p.pendingProgram.load();
-    o.stateLoaded = p.paramUndo->stateLoaded.load();
-    return o;
-}
 
 /** A processor away from every default, with marks that a load would change. */
 void moveAwayFromDefaults (OrvoProcessor& p)
