@@ -19,7 +19,7 @@ if [ -x build/orvo_bench ]; then build/orvo_bench; fi
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" >/dev/null
-ninja -C build-asan -j "$ORVO_JOBS" orvo_tests
+ninja -C build-asan -j "$ORVO_JOBS"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j "$ORVO_JOBS" --timeout 600)
 
