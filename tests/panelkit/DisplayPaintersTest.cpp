@@ -10,34 +10,14 @@
 
 using kittest::blankImage;
 using kittest::hex;
+using kittest::over;
+using kittest::premultipliedDistance;
 
 namespace
 {
 juce::String utf8 (const char* text)
 {
     return juce::String (juce::CharPointer_UTF8 (text));
-}
-
-int premultipliedDistance (juce::Colour a, juce::Colour b)
-{
-    const auto pa = a.getPixelARGB();
-    const auto pb = b.getPixelARGB();
-    int d = std::abs ((int) pa.getAlpha() - (int) pb.getAlpha());
-    d = juce::jmax (d, std::abs ((int) pa.getRed() - (int) pb.getRed()));
-    d = juce::jmax (d, std::abs ((int) pa.getGreen() - (int) pb.getGreen()));
-    return juce::jmax (d, std::abs ((int) pa.getBlue() - (int) pb.getBlue()));
-}
-
-// Source-over of two straight colours.
-juce::Colour over (juce::Colour below, juce::Colour above)
-{
-    const float as = above.getFloatAlpha();
-    const float ad = below.getFloatAlpha();
-    const float a = as + ad * (1.0f - as);
-    const auto mix = [&] (juce::uint8 s, juce::uint8 d)
-    { return (juce::uint8) juce::roundToInt (((float) s * as + (float) d * ad * (1.0f - as)) / a); };
-    return juce::Colour (mix (above.getRed(), below.getRed()), mix (above.getGreen(), below.getGreen()),
-                         mix (above.getBlue(), below.getBlue()), (juce::uint8) juce::roundToInt (a * 255.0f));
 }
 
 // A glyph written as seven rows of five, 'X' lit, decoded by the font's bit rule.

@@ -25,16 +25,6 @@ juce::String utf8 (const char* text)
     return juce::String (juce::CharPointer_UTF8 (text));
 }
 
-// Expected (alpha byte n) of a colour drawn over an opaque one, in 8-bit maths.
-juce::Colour over (juce::Colour top, juce::Colour bottom)
-{
-    const auto a = top.getFloatAlpha();
-    const auto mix = [a] (juce::uint8 t, juce::uint8 b)
-    { return (juce::uint8) juce::roundToInt (t * a + b * (1.0f - a)); };
-    return juce::Colour (mix (top.getRed(), bottom.getRed()), mix (top.getGreen(), bottom.getGreen()),
-                         mix (top.getBlue(), bottom.getBlue()), (juce::uint8) 255);
-}
-
 class LookTest : public ::testing::Test
 {
 protected:
@@ -328,7 +318,7 @@ TEST_F (LookTest, PopupMenuBackgroundHasAFaintOutline)
         look.drawPopupMenuBackground (g, 120, 60);
     }
     EXPECT_EQ (hex (pixelAt (image, 60, 30)), hex (windowBackground));
-    const auto edge = over (palette::outline.withAlpha ((juce::uint8) 0x99), windowBackground);
+    const auto edge = over (windowBackground, palette::outline.withAlpha ((juce::uint8) 0x99));
     for (const auto& p : {juce::Point<int> (0, 30), juce::Point<int> (119, 30), juce::Point<int> (60, 0),
                           juce::Point<int> (60, 59)})
         EXPECT_LE (channelDistance (pixelAt (image, p.x, p.y), edge), 2) << p.toString();

@@ -11,6 +11,8 @@
 
 using kittest::blankImage;
 using kittest::hex;
+using kittest::over;
+using kittest::premultipliedDistance;
 
 namespace
 {
@@ -20,22 +22,6 @@ protected:
     juce::SharedResourcePointer<zelkui::Fonts> fonts;
 };
 
-// Source-over of a colour onto a pixel, with straight (not premultiplied) colours.
-juce::Colour over (juce::Colour below, juce::Colour above)
-{
-    const float as = above.getFloatAlpha();
-    const float ad = below.getFloatAlpha();
-    const float a = as + ad * (1.0f - as);
-    if (a <= 0.0f)
-        return juce::Colour (0x00000000);
-
-    const auto mix = [&] (juce::uint8 s, juce::uint8 d)
-    { return (juce::uint8) juce::roundToInt (((float) s * as + (float) d * ad * (1.0f - as)) / a); };
-
-    return juce::Colour (mix (above.getRed(), below.getRed()), mix (above.getGreen(), below.getGreen()),
-                         mix (above.getBlue(), below.getBlue()), (juce::uint8) juce::roundToInt (a * 255.0f));
-}
-
 juce::Colour withAlphaByte (juce::uint32 argb, int alpha)
 {
     return juce::Colour (argb).withAlpha ((juce::uint8) alpha);
@@ -43,16 +29,6 @@ juce::Colour withAlphaByte (juce::uint32 argb, int alpha)
 
 // Images store premultiplied pixels, so compare in that form: straight colours of faint pixels
 // lose precision in the round trip.
-int premultipliedDistance (juce::Colour a, juce::Colour b)
-{
-    const auto pa = a.getPixelARGB();
-    const auto pb = b.getPixelARGB();
-    int d = std::abs ((int) pa.getAlpha() - (int) pb.getAlpha());
-    d = juce::jmax (d, std::abs ((int) pa.getRed() - (int) pb.getRed()));
-    d = juce::jmax (d, std::abs ((int) pa.getGreen() - (int) pb.getGreen()));
-    return juce::jmax (d, std::abs ((int) pa.getBlue() - (int) pb.getBlue()));
-}
-
 constexpr int tolerance = 3;
 
 #define EXPECT_PIXEL_NEAR(image, x, y, expected)                                                             \

@@ -51,6 +51,23 @@ inline int premultipliedDistance (juce::Colour a, juce::Colour b)
     return juce::jmax (d, std::abs ((int) pa.getBlue() - (int) pb.getBlue()));
 }
 
+/** Source-over of two straight (not premultiplied) colours: what drawing `above` onto a pixel of
+    colour `below` should leave there. */
+inline juce::Colour over (juce::Colour below, juce::Colour above)
+{
+    const float as = above.getFloatAlpha();
+    const float ad = below.getFloatAlpha();
+    const float a = as + ad * (1.0f - as);
+    if (a <= 0.0f)
+        return juce::Colour (0x00000000);
+
+    const auto mix = [&] (juce::uint8 s, juce::uint8 d)
+    { return (juce::uint8) juce::roundToInt (((float) s * as + (float) d * ad * (1.0f - as)) / a); };
+
+    return juce::Colour (mix (above.getRed(), below.getRed()), mix (above.getGreen(), below.getGreen()),
+                         mix (above.getBlue(), below.getBlue()), (juce::uint8) juce::roundToInt (a * 255.0f));
+}
+
 /** The pixel of an area that differs most from the given background: the fullest "ink" there. */
 inline juce::Colour strongestInk (const juce::Image& image, juce::Rectangle<int> area,
                                   juce::Colour background)
