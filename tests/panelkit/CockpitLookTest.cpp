@@ -4,6 +4,7 @@
 #include "panelkit/Palette.h"
 
 #include "HeadlessWindow.h"
+#include "LabelProbe.h"
 #include "PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -255,37 +256,18 @@ TEST_F (CockpitLookTest, SliderValueLabelIsMonospacedAndBrightensUnderTheMouse)
     knob.setBounds (10, 10, 100, 130);
     window.addAndMakeVisible (knob);
 
-    juce::Label* label = nullptr;
-    for (auto* child : knob.getChildren())
-        if (auto* l = dynamic_cast<juce::Label*> (child))
-            label = l;
+    auto* label = childLabel (knob);
     ASSERT_NE (label, nullptr);
     label->setText ("-3.5 dB", juce::dontSendNotification);
 
     const auto w = label->getWidth(), h = label->getHeight();
     const auto reference = [&] (juce::Colour colour)
     {
-        auto image = blankImage (w, h);
-        juce::Graphics g (image);
-        g.setFont (zelkui::makeMonoFont (13.5f, 0, 0.0f));
-        g.setColour (colour);
-        g.drawText (utf8 ("\xe2\x88\x92"
-                          "3.5 dB"),
-                    juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), juce::Justification::centred,
-                    false);
-        return image;
+        return centredText (w, h, zelkui::makeMonoFont (13.5f, 0, 0.0f), colour,
+                            utf8 ("\xe2\x88\x92"
+                                  "3.5 dB"));
     };
-    const auto drawn = [&]
-    {
-        auto image = blankImage (w, h);
-        paintAsIfPointerWereReal (
-            [&]
-            {
-                juce::Graphics g (image);
-                look.drawLabel (g, *label);
-            });
-        return image;
-    };
+    const auto drawn = [&] { return paintedLabel (look, *label); };
 
     struct Case
     {

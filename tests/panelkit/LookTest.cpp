@@ -3,6 +3,7 @@
 #include "panelkit/Palette.h"
 
 #include "HeadlessWindow.h"
+#include "LabelProbe.h"
 #include "PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -496,10 +497,7 @@ TEST_F (LookTest, SliderValueLabelIsCentredWithATrueMinus)
     slider.setBounds (10, 10, 100, 130);
     window.addAndMakeVisible (slider);
 
-    juce::Label* label = nullptr;
-    for (auto* child : slider.getChildren())
-        if (auto* l = dynamic_cast<juce::Label*> (child))
-            label = l;
+    auto* label = childLabel (slider);
     ASSERT_NE (label, nullptr);
     label->setText ("-12.0 dB", juce::dontSendNotification);
     const auto labelCentre = label->getBounds().getCentre().toFloat() + slider.getPosition().toFloat();
@@ -507,27 +505,11 @@ TEST_F (LookTest, SliderValueLabelIsCentredWithATrueMinus)
     const auto w = label->getWidth(), h = label->getHeight();
     const auto reference = [&] (juce::Colour colour)
     {
-        auto image = blankImage (w, h);
-        juce::Graphics g (image);
-        g.setFont (zelkui::makeMonoFont (13.0f, 0, 0.0f));
-        g.setColour (colour);
-        g.drawText (utf8 ("\xe2\x88\x92"
-                          "12.0 dB"),
-                    juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), juce::Justification::centred,
-                    false);
-        return image;
+        return centredText (w, h, zelkui::makeMonoFont (13.0f, 0, 0.0f), colour,
+                            utf8 ("\xe2\x88\x92"
+                                  "12.0 dB"));
     };
-    const auto drawn = [&]
-    {
-        auto image = blankImage (w, h);
-        paintAsIfPointerWereReal (
-            [&]
-            {
-                juce::Graphics g (image);
-                look.drawLabel (g, *label);
-            });
-        return image;
-    };
+    const auto drawn = [&] { return paintedLabel (look, *label); };
 
     struct Case
     {
