@@ -83,6 +83,16 @@ public:
 
     void moveMouseAway() { moveMouseTo ({-1000.0f, -1000.0f}); }
 
+    /** Moves the main mouse to `from`, presses the left button there and drags to `to`. The button
+        stays held until the next move without it. */
+    void pressAndDrag (juce::Point<float> from, juce::Point<float> to)
+    {
+        const juce::ModifierKeys button (juce::ModifierKeys::leftButtonModifier);
+        moveMouseTo (from);
+        moveMouseTo (from, button);
+        moveMouseTo (to, button);
+    }
+
     void paint (juce::Graphics&) override {}
 
 protected:

@@ -137,22 +137,15 @@ TEST_F (KnobFace, HoverBrightensAndDisablingFades)
     };
 
     const juce::Point<float> onKnob{60.0f, 60.0f}, away{250.0f, 180.0f};
-    const juce::ModifierKeys button (juce::ModifierKeys::leftButtonModifier);
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         knob.setEnabled (c.enabled);
         if (c.drag)
-        {
-            window.moveMouseTo (onKnob);
-            window.moveMouseTo (onKnob, button);
-            window.moveMouseTo (away, button);
-        }
+            window.pressAndDrag (onKnob, away);
         else
-        {
             window.moveMouseTo (c.hover ? onKnob : away);
-        }
         ASSERT_EQ (knob.isMouseOverOrDragging(), c.hover || c.drag);
 
         const auto full = draw (knob, 1.0f);

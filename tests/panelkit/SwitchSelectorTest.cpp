@@ -141,9 +141,7 @@ TEST_F (SwitchSelectorTest, SwitchReleasedOutsideChangesNothing)
     for (const auto releaseAt : {juce::Point<float> (50.0f, 25.0f), juce::Point<float> (30.0f, 40.0f),
                                  juce::Point<float> (5.0f, 25.0f)})
     {
-        window.moveMouseTo ({30.0f, 25.0f});
-        window.moveMouseTo ({30.0f, 25.0f}, juce::ModifierKeys::leftButtonModifier);
-        window.moveMouseTo (releaseAt, juce::ModifierKeys::leftButtonModifier);
+        window.pressAndDrag ({30.0f, 25.0f}, releaseAt);
         window.moveMouseTo (releaseAt);
     }
 
