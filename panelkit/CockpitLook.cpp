@@ -4,8 +4,6 @@
 #include "panelkit/PanelPainters.h"
 #include "panelkit/Palette.h"
 
-#include <cmath>
-
 namespace zelkui::cockpit
 {
 
@@ -19,16 +17,6 @@ const juce::Colour menuSeparator{0xff3a3d41};
 const juce::Colour highlightedItem{0xff1c1f21};
 const juce::Colour knobBody{0xff161719};
 const juce::Colour knurl{0xff2e3033};
-
-juce::Point<float> onRadius (float cx, float cy, float radius, float angle)
-{
-    return {cx + radius * std::sin (angle), cy - radius * std::cos (angle)};
-}
-
-juce::PathStrokeType roundStroke (float width)
-{
-    return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-}
 } // namespace
 
 Look::Look()
@@ -198,9 +186,7 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
         g.drawLine (from.x, from.y, to.x, to.y, 1.6f);
     }
 
-    const auto rimSize = juce::jmax (2.0f * kr - 1.0f, 0.0f);
-    g.setColour (palette::black);
-    g.drawEllipse ({cx - kr + 0.5f, cy - kr + 0.5f, rimSize, rimSize}, 1.0f);
+    drawInnerRim (g, cx, cy, kr, palette::black);
 
     const auto cr = 0.76f * kr;
     g.setGradientFill (juce::ColourGradient (juce::Colour (hot ? 0xff45484c : 0xff3c3f43), cx - 0.3f * cr,
@@ -208,9 +194,7 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
                                              cy + 0.9f * cr, true));
     g.fillEllipse (cx - cr, cy - cr, 2.0f * cr, 2.0f * cr);
 
-    const auto capRimSize = juce::jmax (2.0f * cr - 1.0f, 0.0f);
-    g.setColour (palette::white.withAlpha ((juce::uint8) 0x1a));
-    g.drawEllipse ({cx - cr + 0.5f, cy - cr + 0.5f, capRimSize, capRimSize}, 1.0f);
+    drawInnerRim (g, cx, cy, cr, palette::white.withAlpha ((juce::uint8) 0x1a));
 
     juce::Path pointer;
     pointer.startNewSubPath (onRadius (cx, cy, 0.3f * cr, a));

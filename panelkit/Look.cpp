@@ -17,11 +17,6 @@ const juce::Colour raisedFillHover{0xff2c2c2a};
 const juce::Colour sunkenFill{0xff1b1b19};
 const juce::Colour highlightFill{0xff3a2a1e};
 
-juce::PathStrokeType roundStroke (float width)
-{
-    return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-}
-
 // Both tooltip methods must measure the same layout, or the bubble and its text disagree.
 juce::TextLayout layoutTooltip (const juce::String& text)
 {
@@ -68,6 +63,24 @@ Look::Look()
     setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
     setColour (juce::Slider::textBoxHighlightColourId, highlightFill);
+}
+
+//==============================================================================
+juce::PathStrokeType Look::roundStroke (float width)
+{
+    return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+}
+
+juce::Point<float> Look::onRadius (float cx, float cy, float radius, float angle)
+{
+    return {cx + radius * std::sin (angle), cy - radius * std::cos (angle)};
+}
+
+void Look::drawInnerRim (juce::Graphics& g, float cx, float cy, float radius, juce::Colour colour)
+{
+    const auto size = juce::jmax (2.0f * radius - 1.0f, 0.0f);
+    g.setColour (colour);
+    g.drawEllipse ({cx - radius + 0.5f, cy - radius + 0.5f, size, size}, 1.0f);
 }
 
 //==============================================================================
@@ -387,13 +400,11 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
                                              juce::Colour (0xff1a1a18), cx, cy + kr, false));
     g.fillEllipse (body);
 
-    const auto rimSize = juce::jmax (2.0f * kr - 1.0f, 0.0f);
-    g.setColour (palette::white.withAlpha ((juce::uint8) 0x12));
-    g.drawEllipse ({cx - kr + 0.5f, cy - kr + 0.5f, rimSize, rimSize}, 1.0f);
+    drawInnerRim (g, cx, cy, kr, palette::white.withAlpha ((juce::uint8) 0x12));
 
     juce::Path pointer;
-    pointer.startNewSubPath (cx + 0.55f * kr * std::sin (a), cy - 0.55f * kr * std::cos (a));
-    pointer.lineTo (cx + 0.88f * kr * std::sin (a), cy - 0.88f * kr * std::cos (a));
+    pointer.startNewSubPath (onRadius (cx, cy, 0.55f * kr, a));
+    pointer.lineTo (onRadius (cx, cy, 0.88f * kr, a));
     g.setColour (palette::text.withAlpha (k));
     g.strokePath (pointer, roundStroke (juce::jmax (0.06f * kr, 1.8f)));
 }

@@ -66,6 +66,16 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+protected:
+    /** A stroke with rounded joints and ends. */
+    static juce::PathStrokeType roundStroke (float width);
+
+    /** The point at a radius from a centre, at an angle clockwise from twelve o'clock. */
+    static juce::Point<float> onRadius (float cx, float cy, float radius, float angle);
+
+    /** A one-pixel ring just inside a circle's edge. */
+    static void drawInnerRim (juce::Graphics&, float cx, float cy, float radius, juce::Colour);
 };
 
 } // namespace zelkui
