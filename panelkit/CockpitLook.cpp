@@ -115,22 +115,12 @@ int Look::getPopupMenuBorderSize()
 //==============================================================================
 void Look::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+    drawValueLabel (g, label, coolText, brightText);
+}
 
-    if (slider == nullptr)
-    {
-        juce::LookAndFeel_V2::drawLabel (g, label);
-        return;
-    }
-
-    if (label.isBeingEdited())
-        return;
-
-    g.setFont (makeMonoFont (13.5f, 0, 0.0f));
-    g.setColour (slider->isMouseOverOrDragging() || label.isMouseOver (false) ? brightText : coolText);
-    g.drawText (withTrueMinus (label.getText()),
-                juce::Rectangle<float> (0.0f, 0.0f, (float) label.getWidth(), (float) label.getHeight()),
-                juce::Justification::centred, false);
+juce::Font Look::getValueLabelFont (juce::Label&)
+{
+    return makeMonoFont (13.5f, 0, 0.0f);
 }
 
 juce::Label* Look::createSliderTextBox (juce::Slider& slider)

@@ -32,6 +32,9 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
+
+protected:
+    juce::Font getValueLabelFont (juce::Label&) override;
 };
 
 } // namespace zelkui::cockpit

@@ -83,6 +83,27 @@ void Look::drawInnerRim (juce::Graphics& g, float cx, float cy, float radius, ju
     g.drawEllipse ({cx - radius + 0.5f, cy - radius + 0.5f, size, size}, 1.0f);
 }
 
+void Look::drawValueLabel (juce::Graphics& g, juce::Label& label, juce::Colour colour, juce::Colour hotColour)
+{
+    auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+
+    if (slider == nullptr)
+    {
+        juce::LookAndFeel_V2::drawLabel (g, label);
+        return;
+    }
+
+    // While editing, the label's own text editor draws the text.
+    if (label.isBeingEdited())
+        return;
+
+    g.setFont (getValueLabelFont (label));
+    g.setColour (slider->isMouseOverOrDragging() || label.isMouseOver (false) ? hotColour : colour);
+    g.drawText (withTrueMinus (label.getText()),
+                juce::Rectangle<float> (0.0f, 0.0f, (float) label.getWidth(), (float) label.getHeight()),
+                juce::Justification::centred, false);
+}
+
 //==============================================================================
 void Look::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                  bool highlighted, bool down)
@@ -297,24 +318,12 @@ void Look::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 //==============================================================================
 void Look::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+    drawValueLabel (g, label, palette::labelText, palette::text);
+}
 
-    if (slider == nullptr)
-    {
-        juce::LookAndFeel_V2::drawLabel (g, label);
-        return;
-    }
-
-    // While editing, the label's own text editor draws the text.
-    if (label.isBeingEdited())
-        return;
-
-    g.setFont (label.getFont());
-    g.setColour (slider->isMouseOverOrDragging() || label.isMouseOver (false) ? palette::text
-                                                                              : palette::labelText);
-    g.drawText (withTrueMinus (label.getText()),
-                juce::Rectangle<float> (0.0f, 0.0f, (float) label.getWidth(), (float) label.getHeight()),
-                juce::Justification::centred, false);
+juce::Font Look::getValueLabelFont (juce::Label& label)
+{
+    return label.getFont();
 }
 
 //==============================================================================

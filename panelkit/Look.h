@@ -76,6 +76,14 @@ protected:
 
     /** A one-pixel ring just inside a circle's edge. */
     static void drawInnerRim (juce::Graphics&, float cx, float cy, float radius, juce::Colour);
+
+    /** A slider's value label: its text centred with a true minus in the value label font, in the
+        hot colour while the slider is hovered or dragged. While it is edited its editor draws; a
+        label outside a slider is drawn by the framework. */
+    void drawValueLabel (juce::Graphics&, juce::Label&, juce::Colour colour, juce::Colour hotColour);
+
+    /** The font of a slider's value label, asked for only when the look draws one. */
+    virtual juce::Font getValueLabelFont (juce::Label&);
 };
 
 } // namespace zelkui
