@@ -187,15 +187,14 @@ TEST_F (CockpitLookTest, PopupMenuItemStates)
         EXPECT_EQ (pixelAt (image, 218, 25).getAlpha(), 0);
 
         // A lit lamp 16 from the left edge, centred vertically.
-        if (c.ticked)
-            EXPECT_EQ (hex (pixelAt (image, 17, 14)), hex (palette::green));
-        else
-            EXPECT_EQ (hex (pixelAt (image, 17, 14)), hex (c.fill));
+        EXPECT_EQ (hex (pixelAt (image, 17, 14)), hex (c.ticked ? palette::green : c.fill));
 
         const auto ink = strongestInk (image, {30, 0, 186, 26}, c.fill);
         EXPECT_LE (rgbDistance (ink, c.text), 12) << hex (ink);
         if (c.text.getAlpha() < 255)
+        {
             EXPECT_LE ((int) ink.getAlpha(), (int) c.text.getAlpha());
+        }
 
         int inked = 0;
         for (int y = 0; y < 26; ++y)
