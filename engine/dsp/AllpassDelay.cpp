@@ -5,6 +5,7 @@
 void AllpassDelay::resize (int n)
 {
     buffer.assign ((size_t) std::max (n, 0), 0.0f);
+    length = (int32_t) buffer.size();
     position = 0;
 }
 

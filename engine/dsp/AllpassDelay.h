@@ -9,6 +9,7 @@ struct AllpassDelay
 {
     std::vector<float> buffer;
     int32_t position = 0; // slot read and then overwritten by the next tick
+    int32_t length = 0;   // buffer.size(), kept apart so a tick needs no size computation
     float gain = 0.62f;
 
     /** n zeroed samples; reallocates only when the capacity is too small. The gain is kept. */
@@ -21,7 +22,7 @@ struct AllpassDelay
         const float y = d - gain * x;
         buffer[(std::size_t) position] = x + gain * y;
 
-        if (++position == (int32_t) buffer.size())
+        if (++position == length)
             position = 0;
 
         return y;

@@ -5,6 +5,7 @@
 void FractionalDelay::resize (int n)
 {
     buffer.assign ((size_t) std::max (n, 0), 0.0f);
+    length = (int32_t) buffer.size();
     position = 0;
 }
 

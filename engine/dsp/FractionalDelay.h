@@ -9,37 +9,50 @@ struct FractionalDelay
 {
     std::vector<float> buffer;
     int32_t position = 0; // slot of the next write
+    int32_t length = 0;   // buffer.size(), kept apart so reads and writes need no size computation
 
     /** n zeroed samples; reallocates only when the capacity is too small. */
     void resize (int n);
     void clear() noexcept;
 
+    /** A delay split into whole samples and the fraction towards the older neighbour. */
+    struct Tap
+    {
+        int32_t whole = 0;
+        float fraction = 0.0f;
+    };
+
+    static Tap split (float d) noexcept
+    {
+        const auto i = (int32_t) d;
+        return {i, d - (float) i};
+    }
+
     void write (float x) noexcept
     {
         buffer[(std::size_t) position] = x;
 
-        if (++position == (int32_t) buffer.size())
+        if (++position == length)
             position = 0;
     }
 
     /** The sample written d samples before the latest one (read (0) is the latest write), interpolated
         towards the older neighbour. The index wraps once only: callers keep d in 0..N-2. */
-    float read (float d) const noexcept
-    {
-        const auto n = (int32_t) buffer.size();
-        const auto i = (int32_t) d;
-        const float f = d - (float) i;
+    float read (float d) const noexcept { return read (split (d)); }
 
-        int32_t k = position - 1 - i;
+    /** read() for a delay split once ahead, for read positions that stay fixed. */
+    float read (Tap tap) const noexcept
+    {
+        int32_t k = position - 1 - tap.whole;
         if (k < 0)
-            k += n;
+            k += length;
 
         int32_t k2 = k - 1;
         if (k2 < 0)
-            k2 += n;
+            k2 += length;
 
         const float a = buffer[(std::size_t) k];
         const float b = buffer[(std::size_t) k2];
-        return a + (b - a) * f;
+        return a + (b - a) * tap.fraction;
     }
 };

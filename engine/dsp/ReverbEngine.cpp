@@ -70,6 +70,7 @@ void ReverbEngine::setVoicing (const ReverbVoicing& v, bool force)
         lineLengths[(std::size_t) i] = (float) std::round (r * baseLineLengths[i] * (double) v.size);
 
     modulationDepth = (float) (v.modulationDepth * r);
+    updateReadPositions();
 
     for (auto& section : lowShelf)
         makeLowShelf (section, 110.0, v.shelfGainDb, sampleRate);
@@ -79,6 +80,48 @@ void ReverbEngine::setVoicing (const ReverbVoicing& v, bool force)
 
     clear();
     decayDirty = true;
+}
+
+void ReverbEngine::updateReadPositions() noexcept
+{
+    const ReverbVoicing& v = *voicing;
+    const float fsf = (float) sampleRate;
+    const float msToSamples = fsf * 0.001f;
+
+    static_assert (std::tuple_size<decltype (ReverbVoicing::earlyLeft)>::value +
+                       std::tuple_size<decltype (ReverbVoicing::earlyRight)>::value <=
+                   (std::size_t) maxEarlyTaps);
+
+    // Zero-gain taps are skipped, as they add nothing.
+    numEarlyTaps = 0;
+
+    auto addTaps = [&] (const auto& taps)
+    {
+        for (const auto& tap : taps)
+        {
+            if (tap.gain != 0.0f)
+            {
+                earlyTaps[(std::size_t) numEarlyTaps] = FractionalDelay::split (tap.timeMs * msToSamples);
+                earlyTapGains[(std::size_t) numEarlyTaps] = tap.gain;
+                ++numEarlyTaps;
+            }
+        }
+    };
+
+    addTaps (v.earlyLeft);
+    numEarlyLeft = numEarlyTaps;
+    addTaps (v.earlyRight);
+
+    tankTap = FractionalDelay::split (v.tankDelayMs * msToSamples);
+
+    for (std::size_t i = 0; i < (std::size_t) numLines; ++i)
+    {
+        lineTaps[i] = FractionalDelay::split (lineLengths[i]);
+        innerTaps[i] = FractionalDelay::split (0.37f * lineLengths[i]);
+    }
+
+    for (std::size_t k = 0; k < (std::size_t) numOscillators; ++k)
+        lfoIncrements[k] = lfoRates[k] / fsf;
 }
 
 void ReverbEngine::setDecay (float time, float high) noexcept

@@ -64,55 +64,76 @@ public:
 
     /** Oscillator rates in Hz, for lines 1, 3, 5 and 7. */
     static constexpr float lfoRates[numOscillators] = {0.31f, 0.47f, 0.59f, 0.73f};
+
+    /** Read positions and phase steps that depend on the rate and voicing only, worked out once in
+        setVoicing() with the expressions tick() would otherwise evaluate every sample. */
+    static constexpr int maxEarlyTaps = 10;
+    std::array<FractionalDelay::Tap, maxEarlyTaps> earlyTaps{}; // non-zero taps, left ones first
+    std::array<float, maxEarlyTaps> earlyTapGains{};
+    int numEarlyLeft = 0;
+    int numEarlyTaps = 0;
+    FractionalDelay::Tap tankTap;
+    std::array<FractionalDelay::Tap, numLines> lineTaps{};  // unmodulated line ends
+    std::array<FractionalDelay::Tap, numLines> innerTaps{}; // 0.37 of each line
+    std::array<float, numOscillators> lfoIncrements{};
+
+private:
+    void updateReadPositions() noexcept;
 };
 
 inline void ReverbEngine::tick (float x, float& left, float& right) noexcept
 {
     constexpr float twoPi = 6.283185307179586f;
     const ReverbVoicing& v = *voicing;
-    const float fsf = (float) sampleRate;
-    const float msToSamples = fsf * 0.001f;
 
     earlyLine.write (x);
 
     float earlyL = 0.0f, earlyR = 0.0f;
 
-    for (const auto& tap : v.earlyLeft)
-        if (tap.gain != 0.0f)
-            earlyL += tap.gain * earlyLine.read (tap.timeMs * msToSamples);
+    for (int j = 0; j < numEarlyLeft; ++j)
+        earlyL += earlyTapGains[(std::size_t) j] * earlyLine.read (earlyTaps[(std::size_t) j]);
 
-    for (const auto& tap : v.earlyRight)
-        if (tap.gain != 0.0f)
-            earlyR += tap.gain * earlyLine.read (tap.timeMs * msToSamples);
+    for (int j = numEarlyLeft; j < numEarlyTaps; ++j)
+        earlyR += earlyTapGains[(std::size_t) j] * earlyLine.read (earlyTaps[(std::size_t) j]);
 
-    float u = earlyLine.read (v.tankDelayMs * msToSamples);
+    float u = earlyLine.read (tankTap);
 
     for (auto& diffuser : diffusers)
         u = diffuser.tick (u);
+
+    // Read before this sample's write: a line of length L recirculates after L + 1 samples.
+    float r[numLines];
+
+    if (modulationDepth > 0.0f)
+    {
+        for (int k = 0; k < numOscillators; ++k)
+        {
+            float& phase = lfoPhases[(std::size_t) k];
+            phase += lfoIncrements[(std::size_t) k];
+
+            if (phase >= 1.0f)
+                phase -= 1.0f;
+
+            const int i = 2 * k + 1;
+            const float d = lineLengths[(std::size_t) i] + modulationDepth * std::sin (twoPi * phase);
+            r[i] = lines[(std::size_t) i].read (d);
+            r[i - 1] = lines[(std::size_t) (i - 1)].read (lineTaps[(std::size_t) (i - 1)]);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numLines; ++i)
+            r[i] = lines[(std::size_t) i].read (lineTaps[(std::size_t) i]);
+    }
 
     float y[numLines], t[numLines];
 
     for (int i = 0; i < numLines; ++i)
     {
-        float d = lineLengths[(std::size_t) i];
-
-        if ((i & 1) != 0 && modulationDepth > 0.0f)
-        {
-            const auto k = (std::size_t) ((i - 1) / 2);
-            lfoPhases[k] += lfoRates[k] / fsf;
-
-            if (lfoPhases[k] >= 1.0f)
-                lfoPhases[k] -= 1.0f;
-
-            d += modulationDepth * std::sin (twoPi * lfoPhases[k]);
-        }
-
-        // Read before this sample's write: a line of length L recirculates after L + 1 samples.
-        const float r = lines[(std::size_t) i].read (d);
         float& state = dampingStates[(std::size_t) i];
-        state = r + dampingCoefficients[(std::size_t) i] * (state - r);
+        state = r[i] + dampingCoefficients[(std::size_t) i] * (state - r[i]);
         y[i] = state;
-        t[i] = lines[(std::size_t) i].read (0.37f * lineLengths[(std::size_t) i]);
+        t[i] = lines[(std::size_t) i].read (innerTaps[(std::size_t) i]);
     }
 
     const float m = 2.0f * (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * 0.125f;
