@@ -139,10 +139,10 @@ int main (int argc, char** argv)
     std::printf ("%-9s %-16s %14s %16s %16s\n", "program", "run", "real-time x", "median block %",
                  "worst block %");
 
-    int passed = 0, failed = 0;
+    int met = 0, missed = 0;
     const auto judge = [&] (bool ok)
     {
-        (ok ? passed : failed)++;
+        (ok ? met : missed)++;
         return ok ? "ok" : "MISSED";
     };
 
@@ -172,6 +172,7 @@ int main (int argc, char** argv)
         std::printf ("\n");
     }
 
-    std::printf ("\nbench: %d passed, %d failed\n", passed, failed);
+    // Worded so that no test runner mistakes it for a test summary: these are speed figures.
+    std::printf ("\nspeed targets met: %d of %d\n", met, met + missed);
     return 0;
 }
