@@ -285,6 +285,9 @@ void OrvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     // no storage until then.
     if (buffer.getNumChannels() >= 2 && ! predelayLine.buffer.empty())
     {
+        resumeAfterBypass();
+        silenceNonFiniteInput (buffer);
+
         setTarget (mixSmoother, rawValue ("mix"));
         setTarget (outputGain, decibelsToOutputGain (rawValue ("output")));
         setTarget (timeSmoother, rawValue ("time"));
@@ -373,43 +376,114 @@ void OrvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
             blockRightPeak = std::max (blockRightPeak, std::abs (right[i]));
         }
 
-        // Load, then exchange: a take by the editor in between can show a peak twice, never lose one.
-        const auto publish = [] (std::atomic<float>& stored, float blockPeak)
-        {
-            const float previous = stored.load();
-            stored.exchange (std::max (previous, blockPeak));
-        };
-        publish (inputPeak, blockInputPeak);
-        publish (leftPeak, blockLeftPeak);
-        publish (rightPeak, blockRightPeak);
-        blockInputPeak = blockLeftPeak = blockRightPeak = 0.0f;
+        publishPeaks();
     }
 
-    if (trace != nullptr && n > 0 && sampleRate > 0.0)
+    recordBlockTiming (t0, n);
+}
+
+void OrvoProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto t0 = juce::Time::getHighResolutionTicks();
+    const int n = buffer.getNumSamples();
+
+    // The framework's default would silence the right side of a mono input; bypassed, a mono source
+    // plays on both sides as it does through the effect. Everything else passes bit for bit.
+    if (buffer.getNumChannels() >= 2)
     {
-        const auto ticksPerSecond = (double) juce::Time::getHighResolutionTicksPerSecond();
-        const auto t1 = juce::Time::getHighResolutionTicks();
-        const auto procUs = (float) ((double) (t1 - t0) / ticksPerSecond * 1000000.0);
-        const auto budgetUs = (float) ((double) n * 1000000.0 / sampleRate);
-        const float gapUs = lastBlockStartTicks != 0
-                                ? (float) ((double) (t0 - lastBlockStartTicks) / ticksPerSecond * 1000000.0)
-                                      - budgetUs
-                                : 0.0f;
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        const bool stereoInput = getTotalNumInputChannels() > 1;
+        if (! stereoInput)
+            juce::FloatVectorOperations::copy (right, left, n);
 
-        // The watchdog only ever exchanges these with 0, so a plain load and store raises them safely.
-        if (procUs > trace->maxBlockMicros.load())
-            trace->maxBlockMicros.store (procUs);
-        if (gapUs > trace->maxGapMicros.load())
-            trace->maxGapMicros.store (gapUs);
-        if (procUs > budgetUs * 0.5f)
-            ++trace->slowBlocks;
-        ++trace->blocks;
-        trace->audioThreadHandle.store (0);
-        trace->lastAudioMs.store (juce::Time::getMillisecondCounterHiRes());
-        trace->blockMs.store (budgetUs / 1000.0f);
-
-        lastBlockStartTicks = t0;
+        // The meters keep showing what passes; samples that are not finite pass on but are not metered.
+        const auto level = [] (float v) { return std::isfinite (v) ? std::abs (v) : 0.0f; };
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = stereoInput ? (left[i] + right[i]) * 0.5f : left[i];
+            blockInputPeak = std::max (blockInputPeak, level (x));
+            blockLeftPeak = std::max (blockLeftPeak, level (left[i]));
+            blockRightPeak = std::max (blockRightPeak, level (right[i]));
+        }
+        publishPeaks();
     }
+
+    bypassedLastBlock = true;
+    recordBlockTiming (t0, n);
+}
+
+void OrvoProcessor::resumeAfterBypass()
+{
+    // What the units held when bypass began would come back stale: start afresh, as after a reset.
+    if (bypassedLastBlock)
+    {
+        bypassedLastBlock = false;
+        reset();
+    }
+}
+
+void OrvoProcessor::silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    // A NaN or an infinity from upstream would circulate in the delay lines for ever; it is taken as
+    // silence in exactly the channels the signal path reads, and every finite sample keeps its bits.
+    const int channels = getTotalNumInputChannels() > 1 ? 2 : 1;
+    const int n = buffer.getNumSamples();
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            constexpr std::uint32_t exponent = 0x7f800000u; // all ones only for infinities and NaNs
+            bits &= (bits & exponent) == exponent ? 0u : ~0u;
+            std::memcpy (samples + i, &bits, sizeof (bits));
+        }
+    }
+}
+
+void OrvoProcessor::publishPeaks() noexcept
+{
+    // Load, then exchange: a take by the editor in between can show a peak twice, never lose one.
+    const auto publish = [] (std::atomic<float>& stored, float blockPeak)
+    {
+        const float previous = stored.load();
+        stored.exchange (std::max (previous, blockPeak));
+    };
+    publish (inputPeak, blockInputPeak);
+    publish (leftPeak, blockLeftPeak);
+    publish (rightPeak, blockRightPeak);
+    blockInputPeak = blockLeftPeak = blockRightPeak = 0.0f;
+}
+
+void OrvoProcessor::recordBlockTiming (std::int64_t t0, int n) noexcept
+{
+    if (trace == nullptr || n <= 0 || sampleRate <= 0.0)
+        return;
+
+    const auto ticksPerSecond = (double) juce::Time::getHighResolutionTicksPerSecond();
+    const auto t1 = juce::Time::getHighResolutionTicks();
+    const auto procUs = (float) ((double) (t1 - t0) / ticksPerSecond * 1000000.0);
+    const auto budgetUs = (float) ((double) n * 1000000.0 / sampleRate);
+    const float gapUs = lastBlockStartTicks != 0
+                            ? (float) ((double) (t0 - lastBlockStartTicks) / ticksPerSecond * 1000000.0)
+                                  - budgetUs
+                            : 0.0f;
+
+    // The watchdog only ever exchanges these with 0, so a plain load and store raises them safely.
+    if (procUs > trace->maxBlockMicros.load())
+        trace->maxBlockMicros.store (procUs);
+    if (gapUs > trace->maxGapMicros.load())
+        trace->maxGapMicros.store (gapUs);
+    if (procUs > budgetUs * 0.5f)
+        ++trace->slowBlocks;
+    ++trace->blocks;
+    trace->audioThreadHandle.store (0);
+    trace->lastAudioMs.store (juce::Time::getMillisecondCounterHiRes());
+    trace->blockMs.store (budgetUs / 1000.0f);
+
+    lastBlockStartTicks = t0;
 }
 
 // ---- Programs ---------------------------------------------------------------------------------

@@ -36,6 +36,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -77,6 +78,7 @@ public:
         ltimeSmoother, rtimeSmoother, feedbackSmoother, speedSmoother, depthSmoother, leftCentsSmoother,
         rightCentsSmoother, ldelaySmoother, rdelaySmoother, fadeOut, fadeIn;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGain { 1.0f };
+    bool bypassedLastBlock = false; // the next processed block starts the units afresh
 
 private:
     float rawValue (const char* parameterId) const;
@@ -84,6 +86,10 @@ private:
     void selectVoicingFor (int program);
     void clearUnits();
     void runProgram (float q, float fi, float time, float high, float predelay, float& wetL, float& wetR);
+    void resumeAfterBypass();
+    void silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) const noexcept;
+    void publishPeaks() noexcept;
+    void recordBlockTiming (std::int64_t t0, int n) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvoProcessor)
 };
