@@ -1,9 +1,65 @@
 #include "engine/ParameterLayout.h"
 
+#include "engine/FiniteChoiceParameter.h"
+#include "engine/FiniteFloatParameter.h"
+
+#include <optional>
+#include <string>
+
 namespace
 {
 using Attributes = juce::AudioParameterFloatAttributes;
 using TextFunction = std::function<juce::String (float, int)>;
+using ParseFunction = std::function<float (const juce::String&)>;
+
+/** The decimal number a typed text starts with (after spaces, with an optional sign), or nothing.
+    Only digits and a point count, so "nan" and "inf" are no numbers. */
+std::optional<double> leadingNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    std::string number;
+
+    if (*p == '+' || *p == '-')
+        number += (char) p.getAndAdvance();
+
+    bool anyDigit = false, seenPoint = false;
+
+    for (;; ++p)
+    {
+        const auto c = *p;
+
+        if (c >= '0' && c <= '9')
+            anyDigit = true;
+        else if (c == '.' && ! seenPoint)
+            seenPoint = true;
+        else
+            break;
+
+        number += (char) c;
+    }
+
+    if (! anyDigit)
+        return std::nullopt;
+
+    return juce::String (number).getDoubleValue();
+}
+
+/** Reads the number in the unit the value text shows (divisor 100 for a fraction shown as percent),
+    clamped to the range before it is narrowed to float. Text without a number gives 0, as the
+    framework's parsing does; "THRU", where given, gives that value. */
+ParseFunction numberIn (double minimum, double maximum, double divisor = 1.0, std::optional<float> thru = {})
+{
+    return [=] (const juce::String& text)
+    {
+        if (thru.has_value() && text.trim().equalsIgnoreCase ("THRU"))
+            return *thru;
+
+        if (const auto n = leadingNumber (text))
+            return (float) juce::jlimit (minimum, maximum, *n / divisor);
+
+        return 0.0f;
+    };
+}
 
 Attributes withText (TextFunction f)
 {
@@ -24,12 +80,15 @@ TextFunction signedIntegerWithSuffix (const char* suffix)
     };
 }
 
-std::unique_ptr<juce::AudioParameterFloat> floatParam (const char* id, int hint, const char* name, float lo, float hi,
-                                                       float step, float skew, float def, Attributes attributes)
+/** A float parameter that reads typed text with the given divisor (see numberIn). */
+std::unique_ptr<FiniteFloatParameter> floatParam (const char* id, int hint, const char* name, float lo,
+                                                  float hi, float step, float skew, float def,
+                                                  Attributes attributes, double divisor = 1.0,
+                                                  std::optional<float> thru = {})
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID (id, hint), name,
-                                                        juce::NormalisableRange<float> (lo, hi, step, skew), def,
-                                                        attributes);
+    return std::make_unique<FiniteFloatParameter> (
+        juce::ParameterID (id, hint), name, juce::NormalisableRange<float> (lo, hi, step, skew), def,
+        attributes.withValueFromStringFunction (numberIn (lo, hi, divisor, thru)));
 }
 } // namespace
 
@@ -67,16 +126,22 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     params.push_back (floatParam ("time", 1, "Reverb Time", 0.3f, 10.0f, 0.1f, 0.5f, 2.6f, seconds));
     params.push_back (floatParam ("predelay", 1, "Delay", 0.1f, 120.0f, 0.1f, 1.0f, 30.0f, milliseconds));
     params.push_back (floatParam ("high", 1, "High", 0.1f, 1.0f, 0.1f, 1.0f, 0.6f, Attributes()));
-    params.push_back (floatParam ("mix", 1, "Mix", 0.0f, 1.0f, 0.001f, 1.0f, 0.25f, fractionPercent));
+    params.push_back (floatParam ("mix", 1, "Mix", 0.0f, 1.0f, 0.001f, 1.0f, 0.25f, fractionPercent, 100.0));
     params.push_back (floatParam ("output", 1, "Output", -24.0f, 6.0f, 0.1f, 1.0f, 0.0f, decibels));
-    params.push_back (floatParam ("lpf", 2, "LPF", 1.0f, 16.1f, 0.1f, 0.6f, 8.0f, lpf));
-    params.push_back (floatParam ("hpf", 2, "HPF", 32.0f, 1000.0f, 1.0f, 0.4f, 32.0f, hpf));
-    params.push_back (std::make_unique<juce::AudioParameterChoice> (
-        juce::ParameterID ("program", 3), "Program",
-        juce::StringArray { "Hall", "Plate", "Slap", "Symphony", "Double" }, 0));
+    params.push_back (floatParam ("lpf", 2, "LPF", 1.0f, 16.1f, 0.1f, 0.6f, 8.0f, lpf, 1.0, 16.1f));
+    params.push_back (floatParam ("hpf", 2, "HPF", 32.0f, 1000.0f, 1.0f, 0.4f, 32.0f, hpf, 1.0, 32.0f));
+
+    const juce::StringArray programNames { "Hall", "Plate", "Slap", "Symphony", "Double" };
+    // A name in any case picks its program; other text falls back as the framework's does (index -1,
+    // which the range takes to the first program).
+    params.push_back (std::make_unique<FiniteChoiceParameter> (
+        juce::ParameterID ("program", 3), "Program", programNames, 0,
+        juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
+            [programNames] (const juce::String& text) { return programNames.indexOf (text.trim(), true); })));
     params.push_back (floatParam ("ltime", 3, "Slap Left", 1.0f, 1000.0f, 0.1f, 0.5f, 100.0f, milliseconds));
     params.push_back (floatParam ("rtime", 3, "Slap Right", 1.0f, 1000.0f, 0.1f, 0.5f, 200.0f, milliseconds));
-    params.push_back (floatParam ("feedback", 3, "Slap Feedback", 0.0f, 0.99f, 0.01f, 1.0f, 0.0f, fractionPercent));
+    params.push_back (
+        floatParam ("feedback", 3, "Slap Feedback", 0.0f, 0.99f, 0.01f, 1.0f, 0.0f, fractionPercent, 100.0));
     params.push_back (floatParam ("speed", 3, "Symphony Speed", 0.05f, 10.0f, 0.01f, 0.35f, 0.7f, hertz));
     params.push_back (floatParam ("depth", 3, "Symphony Depth", 0.0f, 100.0f, 1.0f, 1.0f, 50.0f, percent));
 

@@ -1,3 +1,4 @@
+#include "engine/FiniteChoiceParameter.h"
 #include "engine/OrvoProcessor.h"
 #include "engine/ParameterLayout.h"
 
@@ -85,7 +86,7 @@ TEST_F (ParameterSet, ListHoldsTheNineteenParametersInOrder)
         EXPECT_EQ (processor.parameters.getRawParameterValue (e.id)->load(), e.defaultValue) << e.id;
     }
 
-    auto* program = dynamic_cast<juce::AudioParameterChoice*> (list[7]);
+    auto* program = dynamic_cast<FiniteChoiceParameter*> (list[7]);
     ASSERT_NE (program, nullptr);
     EXPECT_EQ (program->choices, juce::StringArray ({ "Hall", "Plate", "Slap", "Symphony", "Double" }));
 }
@@ -160,12 +161,96 @@ TEST_F (ParameterSet, OwnTextFunctionsIgnoreTheMaximumLength)
     EXPECT_EQ (textAt ("high", 0.6f, 2), "0.");
 }
 
-TEST_F (ParameterSet, TypedEntryUsesTheFrameworkParsing)
+TEST_F (ParameterSet, TypedTextIsReadInTheUnitItsValueTextShows)
 {
-    auto& time = param ("time");
-    EXPECT_FLOAT_EQ (time.convertFrom0to1 (time.getValueForText ("3 s")), 3.0f);
-    auto& lpf = param ("lpf");
-    EXPECT_FLOAT_EQ (lpf.convertFrom0to1 (lpf.getValueForText ("THRU")), 1.0f);
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float value; // in the parameter's own units, before snapping to its step
+    };
+
+    const Case cases[] = {
+        { "time", "2.6 s", 2.6f },        { "time", "2.6S", 2.6f },          { "time", "  3 ", 3.0f },
+        { "time", "12 s", 10.0f },        { "time", "0.1 s", 0.3f },         { "predelay", "120 ms", 120.0f },
+        { "predelay", "30.0 ms", 30.0f }, { "predelay", "0 ms", 0.1f },      { "high", "0.6", 0.6f },
+        { "high", "1.0", 1.0f },          { "high", "0.05", 0.1f },          { "mix", "35 %", 0.35f },
+        { "mix", "35", 0.35f },           { "mix", "35%", 0.35f },           { "mix", "12.5 %", 0.125f },
+        { "mix", "100 %", 1.0f },         { "mix", "120 %", 1.0f },          { "mix", "-5 %", 0.0f },
+        { "output", "-6.5 dB", -6.5f },   { "output", "+3 dB", 3.0f },       { "output", "-30 dB", -24.0f },
+        { "output", "6.0 DB", 6.0f },     { "lpf", "THRU", 16.1f },          { "lpf", "thru", 16.1f },
+        { "lpf", " Thru ", 16.1f },       { "lpf", "8 kHz", 8.0f },          { "lpf", "16.0 kHz", 16.0f },
+        { "lpf", "20", 16.1f },           { "lpf", "0.5 khz", 1.0f },        { "hpf", "THRU", 32.0f },
+        { "hpf", "thru", 32.0f },         { "hpf", "33 Hz", 33.0f },         { "hpf", "1000 Hz", 1000.0f },
+        { "hpf", "2000", 1000.0f },       { "hpf", "10 Hz", 32.0f },         { "ltime", "100.0 ms", 100.0f },
+        { "ltime", "1000 MS", 1000.0f },  { "ltime", "0.5 ms", 1.0f },       { "rtime", "200.0 ms", 200.0f },
+        { "feedback", "40 %", 0.4f },     { "feedback", "40", 0.4f },        { "feedback", "99 %", 0.99f },
+        { "feedback", "100 %", 0.99f },   { "speed", "0.70 Hz", 0.7f },      { "speed", "10.00 Hz", 10.0f },
+        { "speed", "0.05 Hz", 0.05f },    { "speed", "20 hz", 10.0f },       { "depth", "50 %", 50.0f },
+        { "depth", "77", 77.0f },         { "depth", "150 %", 100.0f },      { "lpitch", "+7 st", 7.0f },
+        { "lpitch", "7ST", 7.0f },        { "lpitch", "-12 st", -12.0f },    { "lpitch", "+13 st", 12.0f },
+        { "lfine", "-8 c", -8.0f },       { "lfine", "+8 c", 8.0f },         { "lfine", "-60 c", -50.0f },
+        { "rpitch", "-3 st", -3.0f },     { "rfine", "+50 C", 50.0f },       { "ldelay", "250.0 ms", 250.0f },
+        { "ldelay", "0.1 ms", 0.1f },     { "rdelay", "12.3 ms", 12.3f },    { "rdelay", "300 ms", 250.0f },
+        { "program", "Plate", 1.0f },     { "program", "plate", 1.0f },     { "program", " SYMPHONY ", 3.0f },
+        { "program", "Double", 4.0f },    { "program", "Organ", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& p = param (c.id);
+        EXPECT_EQ (p.getValueForText (c.text), p.convertTo0to1 (c.value)) << c.id << " \"" << c.text << "\"";
+    }
+}
+
+TEST_F (ParameterSet, TextWithoutANumberLandsWhereTheFrameworkPutsIt)
+{
+    // The framework reads such text as 0 in the parameter's units, which the range then clamps.
+    for (auto* base : processor.getParameters())
+    {
+        auto& p = *dynamic_cast<juce::RangedAudioParameter*> (base);
+        if (p.paramID == "program")
+            continue;
+
+        const auto id = juce::ParameterID (p.paramID, 1);
+        juce::AudioParameterFloat framework (id, "twin", p.getNormalisableRange(), 0.0f);
+        auto& twin = static_cast<juce::RangedAudioParameter&> (framework);
+
+        for (const auto* text : { "", "   ", "abc", "kHz", "+", "-.", "THRU 5" })
+            EXPECT_EQ (p.getValueForText (text), twin.getValueForText (text))
+                << p.paramID << " \"" << text << "\"";
+
+        // The framework would read these as NaN and infinities; here they are no numbers either.
+        for (const auto* text : { "nan", "inf", "-inf" })
+            EXPECT_EQ (p.getValueForText (text), p.convertTo0to1 (0.0f))
+                << p.paramID << " \"" << text << "\"";
+    }
+
+    // A choice name it does not know: the framework's index -1, clamped to the first program.
+    EXPECT_EQ (param ("program").getValueForText ("2"), 0.0f);
+}
+
+TEST_F (ParameterSet, EveryStepReadsBackFromItsTextToTheSameText)
+{
+    for (auto* base : processor.getParameters())
+    {
+        auto& p = *dynamic_cast<juce::RangedAudioParameter*> (base);
+        const auto& range = p.getNormalisableRange();
+        const int steps = juce::roundToInt ((range.end - range.start) / range.interval);
+        int mismatches = 0;
+
+        for (int k = 0; k <= steps; ++k)
+        {
+            const float normalised = p.convertTo0to1 (range.start + range.interval * (float) k);
+            const auto text = p.getText (normalised, 1024);
+            const auto again = p.getText (p.getValueForText (text), 1024);
+            if (again != text && ++mismatches <= 3)
+                ADD_FAILURE() << p.paramID << " step " << k << ": \"" << text << "\" reads back as \""
+                              << again << "\"";
+        }
+
+        EXPECT_EQ (mismatches, 0) << p.paramID << " over " << steps + 1 << " steps";
+    }
 }
 
 TEST (FilterValueTexts, ThresholdsMatchTheBypassPoints)
