@@ -2,6 +2,7 @@
 // factor (seconds of audio per second of thread CPU time) in steady state and while the program's main
 // knob sweeps, and the worst single block as a share of its real-time budget.
 #include "engine/OrvoProcessor.h"
+#include "engine/dsp/ButterworthLowpass8.h"
 
 #include <juce_events/juce_events.h>
 
@@ -121,15 +122,141 @@ Figures run (const Program& program, bool sweep)
     }
     return best;
 }
+// ---- Fixed renders for an instruction count (tools/count-instructions.sh) -----------------------
+
+constexpr int countedBlocks = 94; // about 1 s of audio
+
+/** A fixed steady render of one program; only processBlock is counted. */
+int renderForCount (const Program& program)
+{
+    OrvoProcessor p;
+    auto* programParam = p.parameters.getParameter ("program");
+    programParam->setValueNotifyingHost (programParam->convertTo0to1 ((float) program.index));
+    p.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    for (int b = 0; b < countedBlocks; ++b)
+    {
+        fillInput (block, random, b);
+        p.processBlock (block, midi);
+    }
+    return countedBlocks * blockSize;
+}
+
+/** What the definition makes every Symphony sample compute whatever the code: six sines and the
+    eighth-order low-pass. The arguments are worked out ahead, outside the counted function, and the
+    low-pass runs over the block first (it does not depend on the sines) with its state in registers:
+    the cheapest arrangement of this work, so the count is a floor. */
+__attribute__ ((noinline)) float symphonyFixedWork (const float* x, float* filtered, const float* arguments, int n,
+                                                    ButterworthLowpass8 lowpass)
+{
+    for (int i = 0; i < n; ++i)
+        filtered[i] = lowpass.run (x[i]);
+
+    float sink = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float* a = arguments + 6 * i;
+        sink += filtered[i] + std::sin (a[0]) + std::sin (a[1]) + std::sin (a[2]) + std::sin (a[3])
+                + std::sin (a[4]) + std::sin (a[5]);
+    }
+    return sink;
+}
+
+/** The same for Double: two exponentials, two remainders and the low-pass. */
+__attribute__ ((noinline)) float doubleFixedWork (const float* x, float* filtered, const float* arguments, int n,
+                                                  ButterworthLowpass8 lowpass)
+{
+    for (int i = 0; i < n; ++i)
+        filtered[i] = lowpass.run (x[i]);
+
+    constexpr float window = 0.05154f;
+    float sink = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float* a = arguments + 4 * i;
+        sink += filtered[i] + std::pow (2.0f, a[0]) + std::pow (2.0f, a[1]) + std::fmod (a[2], window)
+                + std::fmod (a[3], window);
+    }
+    return sink;
+}
+
+/** Runs the fixed work of a program over as many samples as renderForCount, with the arguments that
+    program's default settings give; only the *FixedWork function is counted. */
+int fixedWorkForCount (const Program& program)
+{
+    const int n = countedBlocks * blockSize;
+    std::vector<float> x ((size_t) n), filtered ((size_t) n), arguments;
+    juce::Random random (1);
+    for (auto& v : x)
+        v = 0.1f * (random.nextFloat() - 0.5f);
+
+    ButterworthLowpass8 lowpass;
+    lowpass.design (12500.0, sampleRate);
+    const float fsf = (float) sampleRate;
+    volatile float sink = 0.0f;
+
+    if (program.index == 3)
+    {
+        constexpr float twoPi = 6.28318530717958647692f, toRadians = 0.0174533f;
+        const float offsets[] = {121.0f, 98.0f, 255.0f, 233.0f, 345.0f, 323.0f};
+        const float fastRate = 0.7f * 0.94f, slowRate = fastRate / 10.8f;
+        float fast = 0.0f, slow = 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            fast += fastRate / fsf;
+            fast -= fast >= 1.0f ? 1.0f : 0.0f;
+            slow += slowRate / fsf;
+            slow -= slow >= 1.0f ? 1.0f : 0.0f;
+            for (int v = 0; v < 6; ++v)
+                arguments.push_back (twoPi * (v % 2 == 0 ? fast : slow) + offsets[v] * toRadians);
+        }
+        sink = symphonyFixedWork (x.data(), filtered.data(), arguments.data(), n, lowpass);
+    }
+    else if (program.index == 4)
+    {
+        // The default fine tuning, +8 and -8 cents; phases as they move from their start.
+        float phases[] = {0.02671f, 0.02033f};
+        const float cents[] = {8.0f, -8.0f};
+        for (int i = 0; i < n; ++i)
+        {
+            for (int side = 0; side < 2; ++side)
+                arguments.push_back (cents[side] / 1200.0f);
+            for (int side = 0; side < 2; ++side)
+            {
+                phases[side] -= (std::pow (2.0f, cents[side] / 1200.0f) - 1.0f) / fsf;
+                arguments.push_back (phases[side]);
+            }
+        }
+        sink = doubleFixedWork (x.data(), filtered.data(), arguments.data(), n, lowpass);
+    }
+    juce::ignoreUnused (sink);
+    return n;
+}
 } // namespace
 
-/** Arguments, for profiling one run: a program name and optionally "steady" or "sweep". */
+/** Arguments, for profiling one run: a program name and optionally "steady" or "sweep". For the
+    instruction count: "count" or "fixed-work" and a program name, which render without timing. */
 int main (int argc, char** argv)
 {
     const juce::String onlyProgram = argc > 1 ? argv[1] : "";
     const juce::String onlyRun = argc > 2 ? argv[2] : "";
 
     juce::ScopedJuceInitialiser_GUI juce; // the parameter tree needs a message manager
+
+    if (onlyProgram == "count" || onlyProgram == "fixed-work")
+    {
+        for (const auto& program : programs)
+            if (onlyRun.equalsIgnoreCase (program.name))
+            {
+                const int samples = onlyProgram == "count" ? renderForCount (program) : fixedWorkForCount (program);
+                std::printf ("samples %d\n", samples);
+                return 0;
+            }
+        return 1;
+    }
 
     std::printf ("Orvodeck benchmark: %.0f Hz, %d-sample stereo blocks, one thread, thread CPU time\n",
                  sampleRate, blockSize);
