@@ -20,4 +20,7 @@ struct ButterworthLowpass8
         x = sections[2].tick (x);
         return sections[3].tick (x);
     }
+
+    /** run() over n samples, the same values in the same order; out may be in. */
+    void process (const float* in, float* out, int n) noexcept;
 };

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -116,4 +119,45 @@ TEST (ButterworthLowpass8, RedesignKeepsRunningState)
         EXPECT_EQ (filter.sections[(size_t) i].s1, states[i][0]);
         EXPECT_EQ (filter.sections[(size_t) i].s2, states[i][1]);
     }
+}
+
+TEST (ButterworthLowpass8, BlocksGiveTheSamplesOfSampleBySampleRuns)
+{
+    // Blocks of every short length and some long ones, one after another, in place and not, at low and
+    // normal rates: each output and the final states match run() bit for bit.
+    const int lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 31, 64, 513, 1, 4, 2, 3, 700};
+    for (const double fs : {8000.0, 48000.0, 192000.0})
+        for (const bool inPlace : {false, true})
+        {
+            ButterworthLowpass8 single, block;
+            single.design (12500.0, fs);
+            block.design (12500.0, fs);
+            std::uint32_t seed = 7u;
+            int at = 0;
+            for (const int n : lengths)
+            {
+                std::vector<float> in ((size_t) n + 1), out ((size_t) n + 1, -99.0f);
+                for (auto& v : in)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    v = (float) (seed >> 8) / 8388608.0f - 1.0f;
+                }
+                float* dest = inPlace ? in.data() : out.data();
+                const auto original = in;
+                block.process (in.data(), dest, n);
+                for (int i = 0; i < n; ++i)
+                {
+                    const float expected = single.run (original[(size_t) i]);
+                    ASSERT_EQ (std::memcmp (&dest[i], &expected, sizeof expected), 0)
+                        << "sample " << at + i << " at " << fs << " Hz, block of " << n;
+                }
+                EXPECT_EQ (dest[n], inPlace ? original[(size_t) n] : -99.0f) << "wrote past the block";
+                at += n;
+            }
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                EXPECT_EQ (block.sections[k].s1, single.sections[k].s1);
+                EXPECT_EQ (block.sections[k].s2, single.sections[k].s2);
+            }
+        }
 }
