@@ -11,6 +11,9 @@ namespace
 {
 const juce::StringArray programs { "Hall", "Plate", "Slap", "Symphony", "Double" };
 
+const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity() };
+
 bool sameBits (float a, float b)
 {
     return std::memcmp (&a, &b, sizeof (float)) == 0;
@@ -69,8 +72,7 @@ TEST (FiniteChoiceParameter, AValueThatIsNotFiniteLeavesTheChoiceAsItWas)
         ASSERT_EQ (p.getIndex(), index);
         const float before = param.getValue();
 
-        for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                 -std::numeric_limits<float>::infinity() })
+        for (const float bad : nonFinite)
         {
             param.setValue (bad);
             EXPECT_EQ (p.getIndex(), index) << bad;

@@ -17,11 +17,13 @@ struct Use
 };
 
 const Use uses[] = {
-    { "time", hall },           { "predelay", plate },      { "high", hall },           { "mix", slap },
-    { "output", symphony },     { "lpf", hall },            { "hpf", plate },           { "program", slap },
-    { "ltime", slap },          { "rtime", slap },          { "feedback", slap },       { "speed", symphony },
-    { "depth", symphony },      { "lpitch", doubleProgram }, { "lfine", doubleProgram }, { "rpitch", doubleProgram },
-    { "rfine", doubleProgram }, { "ldelay", doubleProgram }, { "rdelay", doubleProgram },
+    { "time", hall },          { "predelay", plate },       { "high", hall },
+    { "mix", slap },           { "output", symphony },      { "lpf", hall },
+    { "hpf", plate },          { "program", slap },         { "ltime", slap },
+    { "rtime", slap },         { "feedback", slap },        { "speed", symphony },
+    { "depth", symphony },     { "lpitch", doubleProgram }, { "lfine", doubleProgram },
+    { "rpitch", doubleProgram }, { "rfine", doubleProgram }, { "ldelay", doubleProgram },
+    { "rdelay", doubleProgram },
 };
 
 const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
