@@ -7,7 +7,7 @@ pkgs=(
   g++ cmake ninja-build pkgconf ccache libgtest-dev
   libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxrender-dev libxcomposite-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
-  xvfb xauth x11-utils xdotool imagemagick matchbox-window-manager
+  xvfb xauth x11-utils xdotool imagemagick matchbox-window-manager openbox
   clang libclang-rt-14-dev
 )
 

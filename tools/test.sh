@@ -15,6 +15,7 @@ ninja -C build -j "$ORVO_JOBS"
 
 echo "== Benchmark"
 if [ -x build/orvo_bench ]; then build/orvo_bench; fi
+bash tests/standalone/idle-cpu.sh build/Orvodeck_artefacts/Release/Standalone/ZELKORVO || true
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON \
@@ -31,6 +32,8 @@ ninja -C build-tsan -j "$ORVO_JOBS" orvo_tests
      ctest -R '^Concurrency\.' --output-on-failure --timeout 600)
 
 echo "== Release tests"
+echo "panel screenshots, written by standalone.PanelUnderRealInput and HostedEditor.ClosesWhileItsPresetMenuIsOpen:"
+for shot in hall tooltip hall-lit night detail double menu hosted-menu; do echo "  $ORVO_ROOT/build/screenshots/$shot.png"; done
 (cd build && ctest --output-on-failure -j "$ORVO_JOBS" --timeout 600)
 
 echo "== total $(( $(date +%s) - start )) s"

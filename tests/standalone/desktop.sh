@@ -1,0 +1,37 @@
+# Sourced by the standalone scripts: a private virtual display (well away from :0) with a window manager
+# that keeps windows at their own size. matchbox would maximise the standalone window and stretch the
+# panel past 860 x 404; openbox places it as asked. The screen is tall enough for the preset menu to
+# open in full below the readout. Sets xvfb_pid and wm_pid and exports DISPLAY; stop_desktop ends both.
+xvfb_pid=""
+wm_pid=""
+
+start_desktop()
+{
+  local screen="${1:-1280x1024}"
+  for n in $(shuf -i 100-999 -n 50); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":$n"
+      break
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  done
+  [ -n "$xvfb_pid" ] || return 1
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0; sleep 0.1; done
+  return 1
+}
+
+stop_desktop()
+{
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait "$wm_pid" "$xvfb_pid" 2>/dev/null
+  wm_pid=""
+  xvfb_pid=""
+}
