@@ -1,5 +1,6 @@
 // The audio thread allocates nothing and takes no lock: heap and mutex calls are counted while
-// processBlock runs, in every program, across program changes and while every parameter moves.
+// processBlock runs, in every program, across program changes, while every parameter moves and in
+// bypassed blocks.
 #include "CallCounter.h"
 #include "engine/ProcessorRig.h"
 
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +22,17 @@ void processCounted (OrvoProcessor& p, juce::AudioBuffer<float>& block, realtime
     juce::MidiBuffer midi;
     realtime::arm();
     p.processBlock (block, midi);
+    const auto c = realtime::disarm();
+    total.heapCalls += c.heapCalls;
+    total.lockCalls += c.lockCalls;
+}
+
+/** The same for a block the host has bypassed. */
+void processBypassedCounted (OrvoProcessor& p, juce::AudioBuffer<float>& block, realtime::Counts& total)
+{
+    juce::MidiBuffer midi;
+    realtime::arm();
+    p.processBlockBypassed (block, midi);
     const auto c = realtime::disarm();
     total.heapCalls += c.heapCalls;
     total.lockCalls += c.lockCalls;
@@ -110,6 +123,48 @@ TEST_F (AudioThread, NoHeapOrLockInAnyProgram)
                 auto block = makeSignal (512, 48000.0, b < 30 ? 0.5f : 1.5f, b);
                 processCounted (p, block, total);
             }
+            EXPECT_EQ (total.heapCalls, 0) << "program " << program << (mono ? " mono" : " stereo");
+            EXPECT_EQ (total.lockCalls, 0) << "program " << program << (mono ? " mono" : " stereo");
+        }
+    }
+}
+
+TEST_F (AudioThread, NoHeapOrLockWhileBypassedAndBackWithNonFiniteInput)
+{
+    // Bypass switches on and off mid-tail and during program changes; processed blocks hold NaNs and
+    // infinities for the input path to silence.
+    for (const int program : allPrograms)
+    {
+        for (const bool mono : { false, true })
+        {
+            OrvoProcessor p;
+            if (mono)
+            {
+                ASSERT_TRUE (useMonoInput (p));
+            }
+            setParameter (p, "program", (float) program);
+            p.prepareToPlay (48000.0, 512);
+
+            realtime::Counts total;
+            int bypassed = 0;
+            for (int b = 0; b < 48; ++b)
+            {
+                auto block = makeSignal (512, 48000.0, 0.8f, b);
+                block.setSample (0, b * 7, std::numeric_limits<float>::quiet_NaN());
+                block.setSample (1, b * 5, -std::numeric_limits<float>::infinity());
+                if (b == 20)
+                    setParameter (p, "program", (float) ((program + 1) % 5));
+                if ((b / 6) % 2 == 1)
+                {
+                    processBypassedCounted (p, block, total);
+                    ++bypassed;
+                }
+                else
+                {
+                    processCounted (p, block, total);
+                }
+            }
+            EXPECT_EQ (bypassed, 24);
             EXPECT_EQ (total.heapCalls, 0) << "program " << program << (mono ? " mono" : " stereo");
             EXPECT_EQ (total.lockCalls, 0) << "program " << program << (mono ? " mono" : " stereo");
         }
