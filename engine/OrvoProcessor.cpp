@@ -4,6 +4,8 @@
 #include "engine/FactoryPresets.h"
 #include "engine/ParameterLayout.h"
 #include "engine/StoredStateText.h"
+#include "engine/dsp/InputShape.h"
+#include "engine/dsp/WetDryMix.h"
 #include "engine/undo/ParamUndo.h"
 #include "panelkit/Fonts.h"
 
@@ -123,7 +125,34 @@ float decibelsToOutputGain (float decibels) noexcept
 }
 
 constexpr int filterUpdateInterval = 32;
+
+/** The next n values of a smoother, as n calls of getNextValue would give them. */
+template <typename Smoother>
+void nextValues (Smoother& smoother, float* out, int n) noexcept
+{
+    if (! smoother.isSmoothing())
+    {
+        std::fill (out, out + n, smoother.getTargetValue());
+        return;
+    }
+    for (int j = 0; j < n; ++j)
+        out[j] = smoother.getNextValue();
+}
 } // namespace
+
+OrvoProcessor::RawParameters::RawParameters (juce::AudioProcessorValueTreeState& tree)
+    : mix (tree.getRawParameterValue ("mix")), output (tree.getRawParameterValue ("output")),
+      time (tree.getRawParameterValue ("time")), high (tree.getRawParameterValue ("high")),
+      predelay (tree.getRawParameterValue ("predelay")), lpf (tree.getRawParameterValue ("lpf")),
+      hpf (tree.getRawParameterValue ("hpf")), ltime (tree.getRawParameterValue ("ltime")),
+      rtime (tree.getRawParameterValue ("rtime")), feedback (tree.getRawParameterValue ("feedback")),
+      speed (tree.getRawParameterValue ("speed")), depth (tree.getRawParameterValue ("depth")),
+      lpitch (tree.getRawParameterValue ("lpitch")), lfine (tree.getRawParameterValue ("lfine")),
+      rpitch (tree.getRawParameterValue ("rpitch")), rfine (tree.getRawParameterValue ("rfine")),
+      ldelay (tree.getRawParameterValue ("ldelay")), rdelay (tree.getRawParameterValue ("rdelay")),
+      program (tree.getRawParameterValue ("program"))
+{
+}
 
 float OrvoProcessor::rawValue (const char* id) const
 {
@@ -220,7 +249,7 @@ void OrvoProcessor::reset()
 
 float OrvoProcessor::predelaySamples()
 {
-    const float a = (float) sampleRate * (rawValue ("predelay") * 0.001f);
+    const float a = (float) sampleRate * (raw.predelay->load() * 0.001f);
     if (a < 1.0f)
         return 1.0f;
     return std::min ((float) ((int) predelayLine.buffer.size() - 3), a);
@@ -240,38 +269,52 @@ void OrvoProcessor::updateInputFilters (float lpfKiloHertz, float hpfHertz)
         makeLowOrHighPass (inputHighpass, false, (double) hpfHertz, 0.7071, sampleRate);
 }
 
-void OrvoProcessor::runProgram (float q, float fi, float time, float high, float predelay, float& wetL,
-                                float& wetR)
+void OrvoProcessor::runProgram (const ChunkValues& v, float* wetL, float* wetR, int n)
 {
+    float x[chunkLength];
     if (currentProgram <= 1)
     {
-        const float y = inputHighpass.tick (q);
-        const float z = inputLowpass.tick (y);
-        predelayLine.write (z * fi);
-        reverbEngine.setDecay (time, high);
-        const float r = predelayLine.read (predelay);
-        reverbEngine.tick (r, wetL, wetR);
+        for (int j = 0; j < n; ++j)
+        {
+            const float y = inputHighpass.tick (v.q[j]);
+            const float z = inputLowpass.tick (y);
+            predelayLine.write (z * v.fi[j]);
+            reverbEngine.setDecay (v.time[j], v.high[j]);
+            const float r = predelayLine.read (v.predelay[j]);
+            reverbEngine.tick (r, wetL[j], wetR[j]);
+        }
+        return;
     }
-    else if (currentProgram == 2)
+
+    for (int j = 0; j < n; ++j)
+        x[j] = v.q[j] * v.fi[j];
+
+    if (currentProgram == 2)
     {
-        const float feedback = feedbackSmoother.getNextValue();
-        const float rtime = rtimeSmoother.getNextValue();
-        const float ltime = ltimeSmoother.getNextValue();
-        slapEcho.tick (q * fi, ltime, rtime, feedback, wetL, wetR);
+        float feedback[chunkLength], rtime[chunkLength], ltime[chunkLength];
+        nextValues (feedbackSmoother, feedback, n);
+        nextValues (rtimeSmoother, rtime, n);
+        nextValues (ltimeSmoother, ltime, n);
+        for (int j = 0; j < n; ++j)
+            slapEcho.tick (x[j], ltime[j], rtime[j], feedback[j], wetL[j], wetR[j]);
     }
     else if (currentProgram == 3)
     {
-        const float depth = depthSmoother.getNextValue();
-        const float speed = speedSmoother.getNextValue();
-        symphonyChorus.process (q * fi, speed, depth, wetL, wetR);
+        float depth[chunkLength], speed[chunkLength];
+        nextValues (depthSmoother, depth, n);
+        nextValues (speedSmoother, speed, n);
+        for (int j = 0; j < n; ++j)
+            symphonyChorus.process (x[j], speed[j], depth[j], wetL[j], wetR[j]);
     }
     else
     {
-        const float rdelay = rdelaySmoother.getNextValue();
-        const float ldelay = ldelaySmoother.getNextValue();
-        const float rightCents = rightCentsSmoother.getNextValue();
-        const float leftCents = leftCentsSmoother.getNextValue();
-        doubleShifter.process (q * fi, leftCents, ldelay, rightCents, rdelay, wetL, wetR);
+        float rdelay[chunkLength], ldelay[chunkLength], rightCents[chunkLength], leftCents[chunkLength];
+        nextValues (rdelaySmoother, rdelay, n);
+        nextValues (ldelaySmoother, ldelay, n);
+        nextValues (rightCentsSmoother, rightCents, n);
+        nextValues (leftCentsSmoother, leftCents, n);
+        for (int j = 0; j < n; ++j)
+            doubleShifter.process (x[j], leftCents[j], ldelay[j], rightCents[j], rdelay[j], wetL[j], wetR[j]);
     }
 }
 
@@ -288,24 +331,27 @@ void OrvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         resumeAfterBypass();
         silenceNonFiniteInput (buffer);
 
-        setTarget (mixSmoother, rawValue ("mix"));
-        setTarget (outputGain, decibelsToOutputGain (rawValue ("output")));
-        setTarget (timeSmoother, rawValue ("time"));
-        setTarget (highSmoother, rawValue ("high"));
-        setTarget (predelaySmoother, predelaySamples());
-        setTarget (lpfSmoother, rawValue ("lpf"));
-        setTarget (hpfSmoother, rawValue ("hpf"));
-        setTarget (ltimeSmoother, rawValue ("ltime"));
-        setTarget (rtimeSmoother, rawValue ("rtime"));
-        setTarget (feedbackSmoother, rawValue ("feedback"));
-        setTarget (speedSmoother, rawValue ("speed"));
-        setTarget (depthSmoother, rawValue ("depth"));
-        setTarget (leftCentsSmoother, centsFrom ("lpitch", "lfine"));
-        setTarget (rightCentsSmoother, centsFrom ("rpitch", "rfine"));
-        setTarget (ldelaySmoother, rawValue ("ldelay"));
-        setTarget (rdelaySmoother, rawValue ("rdelay"));
+        const auto cents = [] (const std::atomic<float>* pitch, const std::atomic<float>* fine)
+        { return roundHalfAway (pitch->load()) * 100.0f + roundHalfAway (fine->load()); };
 
-        const int program = (int) rawValue ("program");
+        setTarget (mixSmoother, raw.mix->load());
+        setTarget (outputGain, decibelsToOutputGain (raw.output->load()));
+        setTarget (timeSmoother, raw.time->load());
+        setTarget (highSmoother, raw.high->load());
+        setTarget (predelaySmoother, predelaySamples());
+        setTarget (lpfSmoother, raw.lpf->load());
+        setTarget (hpfSmoother, raw.hpf->load());
+        setTarget (ltimeSmoother, raw.ltime->load());
+        setTarget (rtimeSmoother, raw.rtime->load());
+        setTarget (feedbackSmoother, raw.feedback->load());
+        setTarget (speedSmoother, raw.speed->load());
+        setTarget (depthSmoother, raw.depth->load());
+        setTarget (leftCentsSmoother, cents (raw.lpitch, raw.lfine));
+        setTarget (rightCentsSmoother, cents (raw.rpitch, raw.rfine));
+        setTarget (ldelaySmoother, raw.ldelay->load());
+        setTarget (rdelaySmoother, raw.rdelay->load());
+
+        const int program = (int) raw.program->load();
         if (program != currentProgram && ! programChangePending)
         {
             programChangePending = true;
@@ -315,20 +361,26 @@ void OrvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
         const bool stereoInput = getTotalNumInputChannels() > 1;
-        int c = 0;
 
-        for (int i = 0; i < n; ++i)
+        // The block runs in chunks over which the unit, its input filters and the fades stay put, so each
+        // stage can run over a whole chunk: a chunk ends before the sample at which a pending program
+        // switch happens, and at every 32nd sample while the input filters' cutoffs ramp. Per sample the
+        // values and their order are those of one pass through every step.
+        ChunkValues v;
+        float mix[chunkLength], gain[chunkLength], fo[chunkLength], wetL[chunkLength], wetR[chunkLength];
+
+        for (int i = 0; i < n;)
         {
-            const float mix = mixSmoother.getNextValue();
-            const float gain = outputGain.getNextValue();
-            const float predelay = predelaySmoother.getNextValue();
-            const float fo = fadeOut.getNextValue();
+            mix[0] = mixSmoother.getNextValue();
+            gain[0] = outputGain.getNextValue();
+            v.predelay[0] = predelaySmoother.getNextValue();
+            fo[0] = fadeOut.getNextValue();
 
             // The old unit has faded out: switch now, clear everything the new unit will hear and fade
             // it in. This sample keeps its fo (0 at the end of a fade-out).
             if (programChangePending && ! fadeOut.isSmoothing())
             {
-                currentProgram = (int) rawValue ("program");
+                currentProgram = (int) raw.program->load();
                 selectVoicingFor (currentProgram);
                 clearUnits();
                 programChangePending = false;
@@ -337,43 +389,47 @@ void OrvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
                 setTarget (fadeIn, 1.0f);
             }
 
-            if (c % filterUpdateInterval == 0 && (lpfSmoother.isSmoothing() || hpfSmoother.isSmoothing()))
+            int length = std::min (n - i, chunkLength);
+            if (lpfSmoother.isSmoothing() || hpfSmoother.isSmoothing())
             {
-                hpfSmoother.skip (filterUpdateInterval);
-                lpfSmoother.skip (filterUpdateInterval);
-                updateInputFilters (lpfSmoother.getCurrentValue(), hpfSmoother.getCurrentValue());
+                if (i % filterUpdateInterval == 0)
+                {
+                    hpfSmoother.skip (filterUpdateInterval);
+                    lpfSmoother.skip (filterUpdateInterval);
+                    updateInputFilters (lpfSmoother.getCurrentValue(), hpfSmoother.getCurrentValue());
+                }
+                length = std::min (length, filterUpdateInterval - i % filterUpdateInterval);
+            }
+            if (programChangePending)
+            {
+                // The sample at which the fade-out ends switches the unit, so it starts the next chunk.
+                auto probe = fadeOut;
+                for (int k = 1; k < length; ++k)
+                {
+                    probe.getNextValue();
+                    if (! probe.isSmoothing())
+                    {
+                        length = k;
+                        break;
+                    }
+                }
             }
 
-            const float time = timeSmoother.getNextValue();
-            const float high = highSmoother.getNextValue();
+            nextValues (mixSmoother, mix + 1, length - 1);
+            nextValues (outputGain, gain + 1, length - 1);
+            nextValues (predelaySmoother, v.predelay + 1, length - 1);
+            nextValues (fadeOut, fo + 1, length - 1);
+            nextValues (timeSmoother, v.time, length);
+            nextValues (highSmoother, v.high, length);
 
-            const float dryL = left[i];
-            const float dryR = stereoInput ? right[i] : left[i];
-            const float x = stereoInput ? (left[i] + right[i]) * 0.5f : left[i];
+            shapeInput (left + i, stereoInput ? right + i : nullptr, v.q, length, blockInputPeak);
+            nextValues (fadeIn, v.fi, length);
 
-            // Soft knee near full scale, then 16-bit steps.
-            constexpr float knee = 0.944f;
-            constexpr float kneeWidth = 1.0f - knee;
-            float a = std::abs (x);
-            if (a > knee)
-                a = knee + kneeWidth * std::tanh ((a - knee) / kneeWidth);
-            const float k = std::copysign (a, x);
-            const float q = roundHalfAway (k * 32767.0f) / 32767.0f;
+            runProgram (v, wetL, wetR, length);
 
-            const float fi = fadeIn.getNextValue();
-
-            float wetL = 0.0f, wetR = 0.0f;
-            runProgram (q, fi, time, high, predelay, wetL, wetR);
-            wetL *= fo;
-            wetR *= fo;
-
-            left[i] = ((1.0f - mix) * dryL + mix * softClip (wetL)) * gain;
-            right[i] = ((1.0f - mix) * dryR + mix * softClip (wetR)) * gain;
-
-            ++c;
-            blockInputPeak = std::max (blockInputPeak, std::abs (q));
-            blockLeftPeak = std::max (blockLeftPeak, std::abs (left[i]));
-            blockRightPeak = std::max (blockRightPeak, std::abs (right[i]));
+            mixWetDry (right + i, stereoInput ? right + i : left + i, wetR, fo, mix, gain, length, blockRightPeak);
+            mixWetDry (left + i, left + i, wetL, fo, mix, gain, length, blockLeftPeak);
+            i += length;
         }
 
         publishPeaks();

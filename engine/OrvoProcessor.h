@@ -81,11 +81,29 @@ public:
     bool bypassedLastBlock = false; // the next processed block starts the units afresh
 
 private:
+    /** The raw values that every block reads, looked up by id once. */
+    struct RawParameters
+    {
+        explicit RawParameters (juce::AudioProcessorValueTreeState& tree);
+
+        std::atomic<float>*mix, *output, *time, *high, *predelay, *lpf, *hpf, *ltime, *rtime, *feedback, *speed,
+            *depth, *lpitch, *lfine, *rpitch, *rfine, *ldelay, *rdelay, *program;
+    };
+    const RawParameters raw { parameters };
+
     float rawValue (const char* parameterId) const;
     float centsFrom (const char* pitchId, const char* fineId) const;
     void selectVoicingFor (int program);
     void clearUnits();
-    void runProgram (float q, float fi, float time, float high, float predelay, float& wetL, float& wetR);
+    static constexpr int chunkLength = 128;
+
+    /** Per-sample values of one chunk that the units take. */
+    struct ChunkValues
+    {
+        float q[chunkLength], fi[chunkLength], time[chunkLength], high[chunkLength], predelay[chunkLength];
+    };
+
+    void runProgram (const ChunkValues& v, float* wetL, float* wetR, int n);
     void resumeAfterBypass();
     void silenceNonFiniteInput (juce::AudioBuffer<float>& buffer) const noexcept;
     void publishPeaks() noexcept;
