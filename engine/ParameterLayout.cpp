@@ -47,7 +47,7 @@ std::optional<double> leadingNumber (const juce::String& text)
 /** Reads the number in the unit the value text shows (divisor 100 for a fraction shown as percent),
     clamped to the range before it is narrowed to float. Text without a number gives 0, as the
     framework's parsing does; "THRU", where given, gives that value. */
-ParseFunction numberIn (double minimum, double maximum, double divisor = 1.0, std::optional<float> thru = {})
+ParseFunction numberIn (double minimum, double maximum, double divisor, std::optional<float> thru)
 {
     return [=] (const juce::String& text)
     {
@@ -80,10 +80,12 @@ TextFunction signedIntegerWithSuffix (const char* suffix)
     };
 }
 
+constexpr double sameUnit = 1.0, fractionShownAsPercent = 100.0;
+
 /** A float parameter that reads typed text with the given divisor (see numberIn). */
 std::unique_ptr<FiniteFloatParameter> floatParam (const char* id, int hint, const char* name, float lo,
                                                   float hi, float step, float skew, float def,
-                                                  Attributes attributes, double divisor = 1.0,
+                                                  Attributes attributes, double divisor = sameUnit,
                                                   std::optional<float> thru = {})
 {
     return std::make_unique<FiniteFloatParameter> (
@@ -126,10 +128,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     params.push_back (floatParam ("time", 1, "Reverb Time", 0.3f, 10.0f, 0.1f, 0.5f, 2.6f, seconds));
     params.push_back (floatParam ("predelay", 1, "Delay", 0.1f, 120.0f, 0.1f, 1.0f, 30.0f, milliseconds));
     params.push_back (floatParam ("high", 1, "High", 0.1f, 1.0f, 0.1f, 1.0f, 0.6f, Attributes()));
-    params.push_back (floatParam ("mix", 1, "Mix", 0.0f, 1.0f, 0.001f, 1.0f, 0.25f, fractionPercent, 100.0));
+    params.push_back (floatParam ("mix", 1, "Mix", 0.0f, 1.0f, 0.001f, 1.0f, 0.25f, fractionPercent,
+                                  fractionShownAsPercent));
     params.push_back (floatParam ("output", 1, "Output", -24.0f, 6.0f, 0.1f, 1.0f, 0.0f, decibels));
-    params.push_back (floatParam ("lpf", 2, "LPF", 1.0f, 16.1f, 0.1f, 0.6f, 8.0f, lpf, 1.0, 16.1f));
-    params.push_back (floatParam ("hpf", 2, "HPF", 32.0f, 1000.0f, 1.0f, 0.4f, 32.0f, hpf, 1.0, 32.0f));
+    params.push_back (floatParam ("lpf", 2, "LPF", 1.0f, 16.1f, 0.1f, 0.6f, 8.0f, lpf, sameUnit, 16.1f));
+    params.push_back (floatParam ("hpf", 2, "HPF", 32.0f, 1000.0f, 1.0f, 0.4f, 32.0f, hpf, sameUnit, 32.0f));
 
     const juce::StringArray programNames { "Hall", "Plate", "Slap", "Symphony", "Double" };
     // A name in any case picks its program; other text falls back as the framework's does (index -1,
@@ -140,8 +143,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
             [programNames] (const juce::String& text) { return programNames.indexOf (text.trim(), true); })));
     params.push_back (floatParam ("ltime", 3, "Slap Left", 1.0f, 1000.0f, 0.1f, 0.5f, 100.0f, milliseconds));
     params.push_back (floatParam ("rtime", 3, "Slap Right", 1.0f, 1000.0f, 0.1f, 0.5f, 200.0f, milliseconds));
-    params.push_back (
-        floatParam ("feedback", 3, "Slap Feedback", 0.0f, 0.99f, 0.01f, 1.0f, 0.0f, fractionPercent, 100.0));
+    params.push_back (floatParam ("feedback", 3, "Slap Feedback", 0.0f, 0.99f, 0.01f, 1.0f, 0.0f,
+                                  fractionPercent, fractionShownAsPercent));
     params.push_back (floatParam ("speed", 3, "Symphony Speed", 0.05f, 10.0f, 0.01f, 0.35f, 0.7f, hertz));
     params.push_back (floatParam ("depth", 3, "Symphony Depth", 0.0f, 100.0f, 1.0f, 1.0f, 50.0f, percent));
 
