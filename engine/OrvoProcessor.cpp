@@ -295,8 +295,7 @@ void OrvoProcessor::runProgram (const ChunkValues& v, float* wetL, float* wetR, 
         nextValues (feedbackSmoother, feedback, n);
         nextValues (rtimeSmoother, rtime, n);
         nextValues (ltimeSmoother, ltime, n);
-        for (int j = 0; j < n; ++j)
-            slapEcho.tick (x[j], ltime[j], rtime[j], feedback[j], wetL[j], wetR[j]);
+        slapEcho.process (x, ltime, rtime, feedback, wetL, wetR, n);
     }
     else if (currentProgram == 3)
     {

@@ -55,4 +55,13 @@ struct FractionalDelay
         const float b = buffer[(std::size_t) k2];
         return a + (b - a) * tap.fraction;
     }
+
+    /** read (tap) as it would return at each of n samples that started `back` writes ago, with one
+        write after each: out[j] is read (tap) with position - back + j. The caller makes sure that no
+        sample read was overwritten in between, for instance by keeping n at most tap.whole + 1 when the
+        writes come after the reads. Each value is the one read() gives. */
+    void readBlock (Tap tap, float* out, int n, int back = 0) const noexcept;
+
+    /** n writes in a row. */
+    void writeBlock (const float* x, int n) noexcept;
 };

@@ -16,3 +16,55 @@ void SlapEcho::clear()
     for (auto& section : lowpass.sections)
         section.reset();
 }
+
+void SlapEcho::process (const float* x, const float* ltimeMs, const float* rtimeMs, const float* feedback,
+                        float* left, float* right, int n)
+{
+    constexpr int maxRun = 128;
+    float filtered[maxRun], tapA[maxRun], tapB[maxRun], written[maxRun];
+
+    for (int start = 0; start < n;)
+    {
+        const int m = std::min (n - start, maxRun);
+        lowpass.process (x + start, filtered, m); // the low-pass does not hear the line
+
+        const bool steady = std::all_of (ltimeMs + start, ltimeMs + start + m, [&] (float v) { return v == ltimeMs[start]; })
+                            && std::all_of (rtimeMs + start, rtimeMs + start + m, [&] (float v) { return v == rtimeMs[start]; })
+                            && std::all_of (feedback + start, feedback + start + m, [&] (float v) { return v == feedback[start]; });
+        if (! steady)
+        {
+            for (int j = 0; j < m; ++j)
+                step (filtered[j], ltimeMs[start + j], rtimeMs[start + j], feedback[start + j], left[start + j],
+                      right[start + j]);
+            start += m;
+            continue;
+        }
+
+        // With fixed positions, runs no longer than the shortest feedback delay read only samples written
+        // before the run: its feedback taps are read ahead, its writes made at once, and the echoes,
+        // far shorter than the line, read after those writes from where each sample stood.
+        const Taps taps = tapsFor (ltimeMs[start], rtimeMs[start], feedback[start]);
+        const int longestRun = std::min (taps.a.whole, taps.b.whole) + 1;
+        for (int j = 0; j < m;)
+        {
+            const int r = std::min (m - j, longestRun);
+            line.readBlock (taps.b, tapB, r);
+            line.readBlock (taps.a, tapA, r);
+            for (int k = 0; k < r; ++k)
+                written[k] = filtered[j + k] + taps.gainA * tapA[k] + taps.gainB * tapB[k];
+            line.writeBlock (written, r);
+
+            float* l = left + start + j;
+            float* rr = right + start + j;
+            line.readBlock (taps.left, l, r, r);
+            line.readBlock (taps.right, rr, r, r);
+            for (int k = 0; k < r; ++k)
+            {
+                l[k] = 1.2f * l[k];
+                rr[k] = 1.47f * rr[k];
+            }
+            j += r;
+        }
+        start += m;
+    }
+}

@@ -63,3 +63,43 @@ TEST (FractionalDelay, ClearAndResizeZeroTheLine)
     EXPECT_EQ (line.buffer.data(), storage);
     EXPECT_EQ (line.buffer.size(), 16u);
 }
+
+TEST (FractionalDelay, BlockReadsAndWritesGiveTheSampleBySampleValues)
+{
+    // Runs that cross the end of the buffer, with the reads ahead of or after the writes of the run.
+    struct Case
+    {
+        float delay;
+        int run;
+    };
+    const Case cases[] = {{1.0f, 2}, {1.25f, 2}, {3.5f, 4}, {5.0f, 5}, {0.0f, 1}, {2.0f, 3}};
+    for (const auto& c : cases)
+    {
+        FractionalDelay single, block;
+        single.resize (7);
+        block.resize (7);
+        const auto tap = FractionalDelay::split (c.delay);
+        float x = 0.37f;
+        for (int round = 0; round < 9; ++round)
+        {
+            float ahead[8], after[8], expected[8], written[8];
+            block.readBlock (tap, ahead, c.run);
+            for (int j = 0; j < c.run; ++j)
+            {
+                expected[j] = single.read (c.delay);
+                x = x * -1.3f + 0.11f;
+                written[j] = x;
+                single.write (x);
+            }
+            block.writeBlock (written, c.run);
+            block.readBlock (tap, after, c.run, c.run);
+            for (int j = 0; j < c.run; ++j)
+            {
+                EXPECT_EQ (ahead[j], expected[j]) << "delay " << c.delay << " round " << round << " sample " << j;
+                if (c.delay + 1.0f < 7.0f - (float) c.run) // after the writes only while nothing read was overwritten
+                    EXPECT_EQ (after[j], expected[j]) << "delay " << c.delay << " round " << round;
+            }
+            EXPECT_EQ (block.position, single.position);
+        }
+    }
+}
