@@ -34,6 +34,9 @@ struct WindowedRig : EditorRig
         ed().toFront (true);
         reveal();
         testsupport::pumpUntil ([this] { return ed().isShowing(); });
+        // Tooltips show only while the process has the focus; this window takes it itself.
+        ed().grabKeyboardFocus();
+        testsupport::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000);
     }
 
     void openMenu()

@@ -1,0 +1,107 @@
+// An open panel ticks and is worked while the audio runs on one thread and a host loads presets, states and
+// programs on another. Meant for the ThreadSanitizer build (the name puts it in its run); in the others it
+// still checks that the panel ends in step with the processor.
+#include "EditorRig.h"
+
+#include "engine/FactoryPresets.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+
+namespace
+{
+struct Worker : juce::Thread
+{
+    Worker (const juce::String& name, std::function<void (Worker&)> j) : juce::Thread (name), job (std::move (j)) {}
+    ~Worker() override { stopThread (10000); }
+    void run() override { job (*this); }
+    std::function<void (Worker&)> job;
+};
+
+juce::MemoryBlock stateAfterPreset (int preset)
+{
+    OrvoProcessor source;
+    source.setCurrentProgram (preset);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+TEST (Concurrency, AnOpenPanelTicksWhileAHostLoadsPresetsStatesAndPrograms)
+{
+    const juce::MemoryBlock states[] = { stateAfterPreset (4), stateAfterPreset (9), stateAfterPreset (13),
+                                         stateAfterPreset (16) };
+
+    edtest::EditorRig rig;
+    auto& p = rig.processor;
+    auto& e = rig.ed();
+    rig.reveal();
+    constexpr int blockSize = 128;
+    p.prepareToPlay (48000.0, blockSize);
+
+    std::atomic<bool> hostDone { false };
+    Worker audio ("audio",
+                  [&] (Worker& self)
+                  {
+                      juce::AudioBuffer<float> buffer (2, blockSize);
+                      juce::MidiBuffer midi;
+                      juce::Random noise (5);
+                      while (! self.threadShouldExit())
+                      {
+                          for (int ch = 0; ch < 2; ++ch)
+                              for (int i = 0; i < blockSize; ++i)
+                                  buffer.setSample (ch, i, noise.nextFloat() - 0.5f);
+                          p.processBlock (buffer, midi);
+                      }
+                  });
+    Worker host ("host",
+                 [&] (Worker&)
+                 {
+                     auto* program = p.parameters.getParameter ("program");
+                     for (int i = 0; i < 100; ++i)
+                     {
+                         p.setCurrentProgram ((i * 5) % numFactoryPresets);
+                         const auto& state = states[i % 4];
+                         p.setStateInformation (state.getData(), (int) state.getSize());
+                         program->setValueNotifyingHost (program->convertTo0to1 ((float) (i % 5)));
+                         juce::Thread::yield();
+                     }
+                     hostDone = true;
+                 });
+
+    audio.startThread();
+    host.startThread();
+
+    int turns = 0;
+    while (! hostDone)
+    {
+        e.timerCallback();
+        switch (turns++ % 4)
+        {
+            case 0: e.handleNextPreset(); break;
+            case 1: e.handleProgramKey (turns % 5); break;
+            case 2: e.knobs.at ("mix")->knob->setValue ((turns % 10) / 10.0, juce::sendNotificationSync); break;
+            default: break;
+        }
+        testsupport::pumpFor (1);
+    }
+    EXPECT_TRUE (host.waitForThreadToExit (60000));
+
+    // With the host through, one more load and a few ticks bring the panel in step with it.
+    p.setStateInformation (states[2].getData(), (int) states[2].getSize()); // preset 13, "Double"
+    testsupport::pumpFor (50);
+    e.timerCallback();
+    audio.signalThreadShouldExit();
+    EXPECT_TRUE (audio.waitForThreadToExit (10000));
+
+    EXPECT_GT (turns, 0);
+    EXPECT_EQ (e.programBox.getSelectedItemIndex(), 4);
+    EXPECT_EQ (e.lastProgram, 4);
+    EXPECT_EQ (e.presetBox.getSelectedItemIndex(), 13);
+    EXPECT_EQ (e.displayLine1, juce::String ("DOUBLE"));
+    EXPECT_TRUE (e.knobs.at ("lpitch")->knob->isVisible());
+    EXPECT_DOUBLE_EQ (e.knobs.at ("mix")->knob->getValue(), (double) rig.parameter ("mix"));
+}
