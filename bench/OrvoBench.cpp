@@ -1,6 +1,7 @@
 // Processing cost of each program at 48 kHz in 512-sample stereo blocks, on one thread: the real-time
 // factor (seconds of audio per second of thread CPU time) in steady state and while the program's main
 // knob sweeps, and the worst single block as a share of its real-time budget.
+#include "bench/PanelBench.h"
 #include "engine/OrvoProcessor.h"
 #include "engine/dsp/ButterworthLowpass8.h"
 
@@ -298,6 +299,8 @@ int main (int argc, char** argv)
                          judge (swept.worstBlockShare < timeSweepWorstTarget));
         std::printf ("\n");
     }
+
+    runPanelBench();
 
     // Worded so that no test runner mistakes it for a test summary: these are speed figures.
     std::printf ("\nspeed targets met: %d of %d\n", met, met + missed);

@@ -19,7 +19,7 @@ void pump (int milliseconds)
 juce::String run (const juce::StringArray& command)
 {
     juce::ChildProcess process;
-    if (! process.start (command))
+    if (!process.start (command))
         return {};
     const auto output = process.readAllProcessOutput();
     process.waitForProcessToFinish (5000);
@@ -29,7 +29,7 @@ juce::String run (const juce::StringArray& command)
 /** The windows the X server shows (mapped and viewable), as xdotool finds them. */
 juce::StringArray visibleWindows()
 {
-    auto ids = juce::StringArray::fromLines (run ({ "xdotool", "search", "--onlyvisible", "--name", ".*" }));
+    auto ids = juce::StringArray::fromLines (run ({"xdotool", "search", "--onlyvisible", "--name", ".*"}));
     ids.removeEmptyStrings();
     return ids;
 }
@@ -38,7 +38,7 @@ juce::StringArray visibleWindows()
 int topLevelWindowCount()
 {
     int count = 0;
-    for (const auto& line : juce::StringArray::fromLines (run ({ "xwininfo", "-root", "-children" })))
+    for (const auto& line : juce::StringArray::fromLines (run ({"xwininfo", "-root", "-children"})))
         if (line.trimStart().startsWith ("0x"))
             ++count;
     return count;
@@ -47,9 +47,9 @@ int topLevelWindowCount()
 /** A real press and release of the left button at a point of the screen. */
 void clickOnScreen (juce::Point<int> p)
 {
-    run ({ "xdotool", "mousemove", "--sync", juce::String (p.x), juce::String (p.y) });
+    run ({"xdotool", "mousemove", "--sync", juce::String (p.x), juce::String (p.y)});
     pump (150);
-    run ({ "xdotool", "click", "1" });
+    run ({"xdotool", "click", "1"});
 }
 
 /** What a host puts the plug-in's editor in: a top-level window of its own. */
@@ -90,7 +90,7 @@ public:
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
         juce::Random random (11);
-        for (int block = 0; ! threadShouldExit(); ++block)
+        for (int block = 0; !threadShouldExit(); ++block)
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -103,7 +103,7 @@ public:
         }
     }
 
-    std::atomic<int> blocks { 0 };
+    std::atomic<int> blocks{0};
 
 private:
     juce::AudioPluginInstance& instance;
@@ -187,11 +187,12 @@ TEST_F (HostedEditor, ClosesWhileItsPresetMenuIsOpen)
     pump (600);
     const auto shots = juce::SystemStats::getEnvironmentVariable ("ORVO_SCREENSHOT_DIR", {});
     if (shots.isNotEmpty() && juce::File (shots).createDirectory())
-        run ({ "import", "-window", "root", juce::File (shots).getChildFile ("hosted-menu.png").getFullPathName() });
+        run ({"import", "-window", "root",
+              juce::File (shots).getChildFile ("hosted-menu.png").getFullPathName()});
 
     juce::StringArray added;
     for (const auto& id : visibleWindows())
-        if (! shown.contains (id))
+        if (!shown.contains (id))
             added.add (id);
     ASSERT_FALSE (added.isEmpty()) << "no preset menu appeared after a click on the readout";
 

@@ -27,14 +27,14 @@ int main (int argc, char** argv)
             encoded = value->getStringAttribute ("val");
 
     juce::MemoryBlock data;
-    if (encoded.isEmpty() || ! data.fromBase64Encoding (encoded))
+    if (encoded.isEmpty() || !data.fromBase64Encoding (encoded))
     {
         std::fprintf (stderr, "no plug-in state in %s\n", argv[1]);
         return 1;
     }
 
     const auto state = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    if (state == nullptr || ! state->hasTagName ("PARAMETERS"))
+    if (state == nullptr || !state->hasTagName ("PARAMETERS"))
     {
         std::fprintf (stderr, "the plug-in state in %s does not decode\n", argv[1]);
         return 1;
