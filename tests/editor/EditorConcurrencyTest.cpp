@@ -105,3 +105,52 @@ TEST (Concurrency, AnOpenPanelTicksWhileAHostLoadsPresetsStatesAndPrograms)
     EXPECT_TRUE (e.knobs.at ("lpitch")->knob->isVisible());
     EXPECT_DOUBLE_EQ (e.knobs.at ("mix")->knob->getValue(), (double) rig.parameter ("mix"));
 }
+
+TEST (Concurrency, ThePanelOpensAndClosesManyTimesWhileAudioRuns)
+{
+    edtest::EditorRig rig;
+    auto& p = rig.processor;
+    constexpr int blockSize = 64;
+    p.prepareToPlay (44100.0, blockSize);
+    edtest::waitForWarmFonts();
+
+    Worker audio ("audio",
+                  [&] (Worker& self)
+                  {
+                      juce::AudioBuffer<float> buffer (2, blockSize);
+                      juce::MidiBuffer midi;
+                      while (! self.threadShouldExit())
+                      {
+                          for (int ch = 0; ch < 2; ++ch)
+                              for (int i = 0; i < blockSize; ++i)
+                                  buffer.setSample (ch, i, 0.5f);
+                          p.processBlock (buffer, midi);
+                      }
+                  });
+    audio.startThread();
+
+    for (int i = 0; i < 20; ++i)
+    {
+        rig.close();
+        rig.open();
+        testsupport::pumpFor (i % 4 == 0 ? 40 : 1); // some open long enough for real ticks
+        rig.ed().timerCallback();
+        EXPECT_TRUE (rig.ed().revealed);
+    }
+    testsupport::pumpUntil ([&] { return rig.ed().levels[1] > 0.0f; });
+    rig.ed().timerCallback();
+    audio.signalThreadShouldExit();
+    EXPECT_TRUE (audio.waitForThreadToExit (10000));
+
+    // The meters show the audio of the last panel's life.
+    EXPECT_GT (rig.ed().levels[0], 0.4f);
+    EXPECT_GT (rig.ed().peakHolds[1], 0.0f);
+    int opened = 0, destroyed = 0;
+    for (auto& line : rig.messages())
+    {
+        opened += line == "editor: constructor done" ? 1 : 0;
+        destroyed += line == "editor: fully destroyed" ? 1 : 0;
+    }
+    EXPECT_EQ (opened, 21);
+    EXPECT_EQ (destroyed, 20);
+}

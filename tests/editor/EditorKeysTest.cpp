@@ -345,3 +345,18 @@ TEST (EditorKeys, BeforeTheRevealClicksStopAtTheCover)
     e.cover.removeMouseListener (&coverPresses);
     window.removeChildComponent (&e);
 }
+
+TEST (EditorKeys, AGestureCommitPostedBeforeThePanelClosesStillLandsInTheHistory)
+{
+    ClickableRig rig;
+    auto& time = *rig.ed().knobs.at ("time")->knob;
+    const auto centre = rig.window.getLocalPoint (&time, time.getLocalBounds().getCentre()).toFloat();
+    rig.window.pressAndDrag (centre, centre.translated (0.0f, -40.0f));
+    rig.window.moveMouseTo (centre.translated (0.0f, -40.0f));
+    ASSERT_FALSE (rig.processor.paramUndo->undoManager.canUndo()); // the commit is still posted
+
+    rig.window.removeChildComponent (rig.editor.get());
+    rig.close();
+    testsupport::pumpFor (30);
+    EXPECT_TRUE (rig.processor.paramUndo->undoManager.canUndo());
+}
