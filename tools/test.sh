@@ -33,7 +33,7 @@ ninja -C build-tsan -j "$ORVO_JOBS" orvo_tests
 
 echo "== Release tests"
 echo "panel screenshots, written by standalone.PanelUnderRealInput and HostedEditor.ClosesWhileItsPresetMenuIsOpen:"
-for shot in hall tooltip hall-lit night detail double menu hosted-menu; do echo "  $ORVO_ROOT/build/screenshots/$shot.png"; done
+for shot in hall tooltip hall-lit night detail double mix-drag menu long-echo hosted-menu; do echo "  $ORVO_ROOT/build/screenshots/$shot.png"; done
 (cd build && ctest --output-on-failure -j "$ORVO_JOBS" --timeout 600)
 
 echo "== total $(( $(date +%s) - start )) s"

@@ -178,6 +178,7 @@ expect "DOUBLE key" orvoPreset=13 $double
 # OUTPUT, which moves nothing.
 start_app
 drag_up $MIX_X $MIX_Y 55
+shot mix-drag
 key ctrl+z
 quit_app
 dragged=$(value_of mix)
@@ -221,6 +222,8 @@ else
   # headers 39 pixels high, items 26.
   xdotool mousemove --sync $((mX + mWIDTH / 2)) $((mY + 6 + 3 * 39 + 13 * 26 + 13)); sleep 0.3
   xdotool click 1; sleep 0.5
+  at 600 380; sleep 0.3
+  shot long-echo
 fi
 quit_app
 expect "LONG ECHO from the menu" orvoPreset=17 $longEcho
