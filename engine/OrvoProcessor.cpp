@@ -302,8 +302,7 @@ void OrvoProcessor::runProgram (const ChunkValues& v, float* wetL, float* wetR, 
         float depth[chunkLength], speed[chunkLength];
         nextValues (depthSmoother, depth, n);
         nextValues (speedSmoother, speed, n);
-        for (int j = 0; j < n; ++j)
-            symphonyChorus.process (x[j], speed[j], depth[j], wetL[j], wetR[j]);
+        symphonyChorus.process (x, speed, depth, wetL, wetR, n);
     }
     else
     {
@@ -312,8 +311,7 @@ void OrvoProcessor::runProgram (const ChunkValues& v, float* wetL, float* wetR, 
         nextValues (ldelaySmoother, ldelay, n);
         nextValues (rightCentsSmoother, rightCents, n);
         nextValues (leftCentsSmoother, leftCents, n);
-        for (int j = 0; j < n; ++j)
-            doubleShifter.process (x[j], leftCents[j], ldelay[j], rightCents[j], rdelay[j], wetL[j], wetR[j]);
+        doubleShifter.process (x, leftCents, ldelay, rightCents, rdelay, wetL, wetR, n);
     }
 }
 

@@ -16,3 +16,21 @@ void DoubleShifter::clear()
         section.reset();
     headPhases = {initialLeftPhase, initialRightPhase};
 }
+
+void DoubleShifter::process (const float* x, const float* leftCents, const float* leftDelayMs,
+                             const float* rightCents, const float* rightDelayMs, float* left, float* right, int n)
+{
+    // The low-pass does not hear the line, so it runs ahead over the block.
+    constexpr int maxRun = 128;
+    float filtered[maxRun];
+    for (int start = 0; start < n; start += maxRun)
+    {
+        const int m = std::min (n - start, maxRun);
+        lowpass.process (x + start, filtered, m);
+        for (int j = 0; j < m; ++j)
+        {
+            const int i = start + j;
+            step (filtered[j], leftCents[i], leftDelayMs[i], rightCents[i], rightDelayMs[i], left[i], right[i]);
+        }
+    }
+}

@@ -40,7 +40,18 @@ struct DoubleShifter
     void process (float x, float leftCents, float leftDelayMs, float rightCents, float rightDelayMs,
                   float& left, float& right)
     {
-        line.write (lowpass.run (x));
+        step (lowpass.run (x), leftCents, leftDelayMs, rightCents, rightDelayMs, left, right);
+    }
+
+    /** process() over n samples, each with its own shifts and delays; the same output. */
+    void process (const float* x, const float* leftCents, const float* leftDelayMs, const float* rightCents,
+                  const float* rightDelayMs, float* left, float* right, int n);
+
+    /** One sample of the low-passed input. */
+    void step (float filtered, float leftCents, float leftDelayMs, float rightCents, float rightDelayMs,
+               float& left, float& right)
+    {
+        line.write (filtered);
         left = voice (0, leftCents, leftDelayMs) * 4.47f;
         right = voice (1, rightCents, rightDelayMs) * 5.19f;
     }

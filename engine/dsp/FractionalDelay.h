@@ -40,10 +40,11 @@ struct FractionalDelay
         towards the older neighbour. The index wraps once only: callers keep d in 0..N-2. */
     float read (float d) const noexcept { return read (split (d)); }
 
-    /** read() for a delay split once ahead, for read positions that stay fixed. */
-    float read (Tap tap) const noexcept
+    /** read() for a delay split once ahead, for read positions that stay fixed; with `back`, as it read
+        that many writes ago (the caller keeps back + tap.whole below the length). */
+    float read (Tap tap, int32_t back = 0) const noexcept
     {
-        int32_t k = position - 1 - tap.whole;
+        int32_t k = position - back - 1 - tap.whole;
         if (k < 0)
             k += length;
 

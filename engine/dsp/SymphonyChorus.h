@@ -28,6 +28,15 @@ struct SymphonyChorus
 
     void process (float x, float speedHz, float depthPercent, float& left, float& right)
     {
+        step (lowpass.run (x), speedHz, depthPercent, left, right);
+    }
+
+    /** process() over n samples, each with its own speed and depth; the same output. */
+    void process (const float* x, const float* speedHz, const float* depthPercent, float* left, float* right, int n);
+
+    /** One sample of the low-passed input. */
+    void step (float filtered, float speedHz, float depthPercent, float& left, float& right)
+    {
         const float fsf = (float) sampleRate;
         const float fastRate = std::max (speedHz, 0.01f) * 0.94f;
         const float slowRate = fastRate / 10.8f;
@@ -43,7 +52,7 @@ struct SymphonyChorus
         msToSamples = fsf * 0.001f;
 
         // The voices read after the write, so a delay of d samples is exactly d samples back.
-        line.write (lowpass.run (x));
+        line.write (filtered);
 
         const float first = voice (121.0f, 98.0f);
         const float second = voice (255.0f, 233.0f);
