@@ -148,13 +148,12 @@ int renderForCount (const Program& program)
 
 /** What the definition makes every Symphony sample compute whatever the code: six sines and the
     eighth-order low-pass. The arguments are worked out ahead, outside the counted function, and the
-    low-pass runs over the block first (it does not depend on the sines) with its state in registers:
-    the cheapest arrangement of this work, so the count is a floor. */
+    low-pass runs over the block first (it does not depend on the sines) in its four-lane form: the
+    cheapest arrangement of this work known here, so the count is a floor. */
 __attribute__ ((noinline)) float symphonyFixedWork (const float* x, float* filtered, const float* arguments, int n,
                                                     ButterworthLowpass8 lowpass)
 {
-    for (int i = 0; i < n; ++i)
-        filtered[i] = lowpass.run (x[i]);
+    lowpass.process (x, filtered, n);
 
     float sink = 0.0f;
     for (int i = 0; i < n; ++i)
@@ -170,8 +169,7 @@ __attribute__ ((noinline)) float symphonyFixedWork (const float* x, float* filte
 __attribute__ ((noinline)) float doubleFixedWork (const float* x, float* filtered, const float* arguments, int n,
                                                   ButterworthLowpass8 lowpass)
 {
-    for (int i = 0; i < n; ++i)
-        filtered[i] = lowpass.run (x[i]);
+    lowpass.process (x, filtered, n);
 
     constexpr float window = 0.05154f;
     float sink = 0.0f;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void SymphonyChorus::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -18,6 +22,56 @@ void SymphonyChorus::clear()
     fastPhase = 0.0f;
     slowPhase = 0.0f;
 }
+
+void SymphonyChorus::delays (const float* fastSine, const float* slowSine, const float* scale, float ms, float* d,
+                             int n) noexcept
+{
+    int j = 0;
+#if defined(__SSE2__)
+    // The clamps as min and max: the same values, as no operand is NaN.
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128 sweep = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.55f), _mm_loadu_ps (fastSine + j)),
+                                         _mm_mul_ps (_mm_set1_ps (2.63f), _mm_loadu_ps (slowSine + j)));
+        __m128 delayMs = _mm_add_ps (_mm_set1_ps (4.25f), _mm_mul_ps (_mm_loadu_ps (scale + j), sweep));
+        delayMs = _mm_max_ps (_mm_min_ps (delayMs, _mm_set1_ps (8.38f)), _mm_set1_ps (0.2f));
+        _mm_storeu_ps (d + j, _mm_max_ps (_mm_mul_ps (delayMs, _mm_set1_ps (ms)), _mm_set1_ps (1.0f)));
+    }
+#endif
+    for (; j < n; ++j)
+    {
+        const float sweep = 1.55f * fastSine[j] + 2.63f * slowSine[j];
+        float delayMs = 4.25f + scale[j] * sweep;
+        delayMs = delayMs < 0.2f ? 0.2f : std::min (delayMs, 8.38f);
+        const float samples = delayMs * ms;
+        d[j] = samples < 1.0f ? 1.0f : samples;
+    }
+}
+
+#if defined(__SSE2__)
+__m128 SymphonyChorus::readFour (const float* d, int32_t newest) const noexcept
+{
+    // Four line reads for consecutive samples, sample j having written at newest + j: the index
+    // arithmetic of FractionalDelay::read in four lanes, then eight loads.
+    const __m128 delay = _mm_loadu_ps (d);
+    const __m128i whole = _mm_cvttps_epi32 (delay);
+    const __m128 fraction = _mm_sub_ps (delay, _mm_cvtepi32_ps (whole));
+    const __m128i length = _mm_set1_epi32 (line.length);
+    __m128i k = _mm_sub_epi32 (_mm_add_epi32 (_mm_set1_epi32 (newest), _mm_setr_epi32 (0, 1, 2, 3)), whole);
+    k = _mm_sub_epi32 (k, _mm_and_si128 (length, _mm_cmpgt_epi32 (k, _mm_sub_epi32 (length, _mm_set1_epi32 (1)))));
+    k = _mm_add_epi32 (k, _mm_and_si128 (length, _mm_srai_epi32 (k, 31)));
+    __m128i k2 = _mm_sub_epi32 (k, _mm_set1_epi32 (1));
+    k2 = _mm_add_epi32 (k2, _mm_and_si128 (length, _mm_srai_epi32 (k2, 31)));
+
+    alignas (16) int32_t ka[4], kb[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (ka), k);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (kb), k2);
+    const float* data = line.buffer.data();
+    const __m128 a = _mm_setr_ps (data[ka[0]], data[ka[1]], data[ka[2]], data[ka[3]]);
+    const __m128 b = _mm_setr_ps (data[kb[0]], data[kb[1]], data[kb[2]], data[kb[3]]);
+    return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), fraction));
+}
+#endif
 
 void SymphonyChorus::process (const float* x, const float* speedHz, const float* depthPercent, float* left,
                               float* right, int n)
@@ -62,17 +116,21 @@ void SymphonyChorus::process (const float* x, const float* speedHz, const float*
                 sines[v][j] = std::sin (twoPi * ((v & 1) == 0 ? fast[j] : slow[j]) + offsets[v] * degreesToRadians);
 
         for (int v = 0; v < 3; ++v)
-            for (int j = 0; j < m; ++j)
-            {
-                const float sweep = 1.55f * sines[2 * v][j] + 2.63f * sines[2 * v + 1][j];
-                float delayMs = 4.25f + scale[j] * sweep;
-                delayMs = delayMs < 0.2f ? 0.2f : std::min (delayMs, 8.38f);
-                const float samples = delayMs * ms;
-                d[v][j] = samples < 1.0f ? 1.0f : samples;
-            }
+            delays (sines[2 * v], sines[2 * v + 1], scale, ms, d[v], m);
 
+        const int32_t before = line.position;
         line.writeBlock (filtered, m);
-        for (int j = 0; j < m; ++j)
+        int j = 0;
+#if defined(__SSE2__)
+        for (; j + 4 <= m; j += 4)
+        {
+            const __m128 first = readFour (d[0] + j, before + j), second = readFour (d[1] + j, before + j),
+                         third = readFour (d[2] + j, before + j);
+            _mm_storeu_ps (left + start + j, _mm_mul_ps (_mm_add_ps (third, first), _mm_set1_ps (2.1f)));
+            _mm_storeu_ps (right + start + j, _mm_mul_ps (_mm_add_ps (second, first), _mm_set1_ps (2.48f)));
+        }
+#endif
+        for (; j < m; ++j)
         {
             const int back = m - 1 - j; // writes made after this sample's
             const float first = line.read (FractionalDelay::split (d[0][j]), back);
