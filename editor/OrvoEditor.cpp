@@ -11,12 +11,11 @@
 namespace
 {
 constexpr int numPrograms = 5;
-const char* const programKeyTexts[numPrograms] = { "HALL", "PLATE", "SLAP", "SYMPHONY", "DOUBLE" };
-const char* const programTooltips[numPrograms] = { "Hall: the big digital hall", "Plate: dense and bright",
-                                                   "Slap: left and right repeats",
-                                                   "Symphony: three moving voices, wide chorus",
-                                                   "Double: the detune doubler" };
-const char* const defaultParameterIds[numPrograms] = { "time", "time", "ltime", "speed", "lpitch" };
+const char* const programKeyTexts[numPrograms] = {"HALL", "PLATE", "SLAP", "SYMPHONY", "DOUBLE"};
+const char* const programTooltips[numPrograms] = {
+    "Hall: the big digital hall", "Plate: dense and bright", "Slap: left and right repeats",
+    "Symphony: three moving voices, wide chorus", "Double: the detune doubler"};
+const char* const defaultParameterIds[numPrograms] = {"time", "time", "ltime", "speed", "lpitch"};
 
 const juce::Colour background (0xff1b1c1e);
 const juce::Colour dimInk (0xff8e9297);
@@ -32,20 +31,20 @@ float nightAlpha (const OrvoProcessor& p)
 std::vector<const char*> knobPage (int program, bool detail)
 {
     if (program <= 1)
-        return detail ? std::vector<const char*> { "time", "lpf", "hpf" }
-                      : std::vector<const char*> { "time", "predelay", "high" };
+        return detail ? std::vector<const char*>{"time", "lpf", "hpf"}
+                      : std::vector<const char*>{"time", "predelay", "high"};
     if (program == 2)
-        return { "ltime", "rtime", "feedback" };
+        return {"ltime", "rtime", "feedback"};
     if (program == 3)
-        return { "speed", "depth" };
-    return detail ? std::vector<const char*> { "ldelay", "lfine", "rdelay", "rfine" }
-                  : std::vector<const char*> { "lpitch", "lfine", "rpitch", "rfine" };
+        return {"speed", "depth"};
+    return detail ? std::vector<const char*>{"ldelay", "lfine", "rdelay", "rfine"}
+                  : std::vector<const char*>{"lpitch", "lfine", "rpitch", "rfine"};
 }
 
 juce::Rectangle<int> roundedEachWay (juce::Rectangle<float> r)
 {
-    return { juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()),
-             juce::roundToInt (r.getHeight()) };
+    return {juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()),
+            juce::roundToInt (r.getHeight())};
 }
 } // namespace
 
@@ -63,7 +62,7 @@ void OrvoEditor::Cover::paint (juce::Graphics& g)
 
 void OrvoEditor::ClickFocus::mouseDown (const juce::MouseEvent& e)
 {
-    if (! owner.revealed || ! owner.isShowing() || owner.hasKeyboardFocus (false))
+    if (!owner.revealed || !owner.isShowing() || owner.hasKeyboardFocus (false))
         return;
 
     // A click in a text field must leave the focus there.
@@ -80,28 +79,31 @@ void OrvoEditor::ClickFocus::mouseDown (const juce::MouseEvent& e)
         owner.log ("editor: taking keyboard focus took " + juce::String (ms, 1) + " ms");
 }
 
-OrvoEditor::TipWindow::TipWindow (OrvoEditor& ownerEditor) : juce::TooltipWindow (nullptr), owner (ownerEditor) {}
+OrvoEditor::TipWindow::TipWindow (OrvoEditor& ownerEditor)
+    : juce::TooltipWindow (nullptr), owner (ownerEditor)
+{
+}
 
 juce::String OrvoEditor::TipWindow::getTipFor (juce::Component& c)
 {
     // Without a display the framework has no screen area to place the tip in.
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         return {};
-    if (&c != &owner && ! owner.isParentOf (&c))
+    if (&c != &owner && !owner.isParentOf (&c))
         return {};
     return juce::TooltipWindow::getTipFor (c);
 }
 
 //==============================================================================
 OrvoEditor::OrvoEditor (OrvoProcessor& p)
-    : juce::AudioProcessorEditor (p), destructionLog { &p }, processorRef (p), parameters (p.parameters)
+    : juce::AudioProcessorEditor (p), destructionLog{&p}, processorRef (p), parameters (p.parameters)
 {
     setLookAndFeel (&look);
     tipWindow.setLookAndFeel (&look);
 
-    programBox.addItemList ({ "Hall", "Plate", "Slap", "Symphony", "Double" }, 1);
-    programAttachment =
-        std::make_unique<juce::ComboBoxParameterAttachment> (*parameters.getParameter ("program"), programBox);
+    programBox.addItemList ({"Hall", "Plate", "Slap", "Symphony", "Double"}, 1);
+    programAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (
+        *parameters.getParameter ("program"), programBox);
     // Set only now, so the attachment's initial selection does not count as a program change.
     programBox.onChange = [this] { handleProgramChange(); };
     addChildComponent (programBox);
@@ -109,7 +111,8 @@ OrvoEditor::OrvoEditor (OrvoProcessor& p)
 
     for (int j = 0; j < numFactoryPresets; ++j)
         presetBox.addItem (factoryPresets[j].name, j + 1);
-    presetBox.setSelectedId (presetBox.getItemId (processorRef.currentPreset.load()), juce::dontSendNotification);
+    presetBox.setSelectedId (presetBox.getItemId (processorRef.currentPreset.load()),
+                             juce::dontSendNotification);
     addChildComponent (presetBox);
 
     for (int i = 0; i < numPrograms; ++i)
@@ -215,8 +218,8 @@ void OrvoEditor::addKnob (const char* parameterId, const char* labelText, const 
 {
     auto entry = std::make_unique<KnobEntry>();
     entry->knob = std::make_unique<zelkui::Knob> (false, tooltipText);
-    entry->attachment =
-        std::make_unique<juce::SliderParameterAttachment> (*parameters.getParameter (parameterId), *entry->knob);
+    entry->attachment = std::make_unique<juce::SliderParameterAttachment> (
+        *parameters.getParameter (parameterId), *entry->knob);
     entry->label = labelText;
     addChildComponent (*entry->knob);
     knobs[parameterId] = std::move (entry);
@@ -229,7 +232,7 @@ void OrvoEditor::resized()
     const auto H = (float) getHeight();
 
     cover.setBounds (0, 0, getWidth(), getHeight());
-    faceplate = { 12.0f, 12.0f, juce::jmax (W - 24.0f, 0.0f), juce::jmax (H - 24.0f, 0.0f) };
+    faceplate = {12.0f, 12.0f, juce::jmax (W - 24.0f, 0.0f), juce::jmax (H - 24.0f, 0.0f)};
 
     const int ky = (int) faceplate.getY() + 21;
     nightKey.setBounds ((int) (faceplate.getX() + faceplate.getWidth()) - 98, ky, 82, 30);
@@ -238,22 +241,22 @@ void OrvoEditor::resized()
     prevKey.setBounds (nextKey.getX() - 36, ky, 30, 30);
 
     const float dy = faceplate.getY() + 66.0f;
-    programDisplay = { faceplate.getX() + 16.0f, dy, 112.0f, 100.0f };
-    meterPanel = { faceplate.getRight() - 16.0f - 100.0f, dy, 100.0f, 100.0f };
-    parameterDisplay = { programDisplay.getRight() + 12.0f, dy,
-                         meterPanel.getX() - 12.0f - (programDisplay.getRight() + 12.0f), 100.0f };
+    programDisplay = {faceplate.getX() + 16.0f, dy, 112.0f, 100.0f};
+    meterPanel = {faceplate.getRight() - 16.0f - 100.0f, dy, 100.0f, 100.0f};
+    parameterDisplay = {programDisplay.getRight() + 12.0f, dy,
+                        meterPanel.getX() - 12.0f - (programDisplay.getRight() + 12.0f), 100.0f};
     displayRow = programDisplay.getUnion (meterPanel);
 
     captionY = dy + 100.0f + 34.0f;
 
-    programKeyArea = { displayRow.getX(), captionY, 328.0f, 100.0f };
-    editArea = { programKeyArea.getX() + 328.0f + 24.0f, captionY, 252.0f, 100.0f };
+    programKeyArea = {displayRow.getX(), captionY, 328.0f, 100.0f};
+    editArea = {programKeyArea.getX() + 328.0f + 24.0f, captionY, 252.0f, 100.0f};
     const float outputX = editArea.getX() + 252.0f + 20.0f;
-    outputArea = { outputX, captionY, faceplate.getRight() - 16.0f - outputX, 100.0f };
+    outputArea = {outputX, captionY, faceplate.getRight() - 16.0f - outputX, 100.0f};
 
     const int keyX = (int) programKeyArea.getX();
     const int keyY = (int) captionY;
-    const juce::Point<int> keyOffsets[numPrograms] = { { 0, 22 }, { 112, 22 }, { 224, 22 }, { 0, 66 }, { 112, 66 } };
+    const juce::Point<int> keyOffsets[numPrograms] = {{0, 22}, {112, 22}, {224, 22}, {0, 66}, {112, 66}};
     for (size_t i = 0; i < programKeys.size(); ++i)
         programKeys[i]->setBounds (keyX + keyOffsets[i].x, keyY + keyOffsets[i].y, 104, 34);
 
@@ -268,7 +271,8 @@ void OrvoEditor::resized()
     {
         auto& knob = *knobs.at (page[i])->knob;
         knob.setVisible (true);
-        knob.setBounds (juce::roundToInt (((float) i + 0.5f) * editArea.getWidth() / n + editArea.getX()) - 40,
+        knob.setBounds (juce::roundToInt (((float) i + 0.5f) * editArea.getWidth() / n + editArea.getX()) -
+                            40,
                         (int) captionY + 16, 80, 90);
     }
 
@@ -309,8 +313,8 @@ void OrvoEditor::applyNightMode()
 bool OrvoEditor::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (! mods.isCtrlDown() || mods.isAltDown()
-        || juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) != 'z')
+    if (!mods.isCtrlDown() || mods.isAltDown() ||
+        juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) != 'z')
         return false;
 
     auto& undo = *processorRef.paramUndo;
@@ -363,14 +367,16 @@ juce::PopupMenu OrvoEditor::buildPresetMenu()
         menu.addSectionHeader (programKeyTexts[p]);
         for (int j = 0; j < numFactoryPresets; ++j)
             if (factoryPresets[j].program == p)
-                menu.addItem (j + 1, juce::String (factoryPresets[j].name).toUpperCase(), true, j == selected);
+                menu.addItem (j + 1, juce::String (factoryPresets[j].name).toUpperCase(), true,
+                              j == selected);
     }
     return menu;
 }
 
 void OrvoEditor::showPresetMenu()
 {
-    const auto options = juce::PopupMenu::Options().withTargetComponent (&readout).withMinimumWidth (readout.getWidth());
+    const auto options =
+        juce::PopupMenu::Options().withTargetComponent (&readout).withMinimumWidth (readout.getWidth());
     buildPresetMenu().showMenuAsync (options,
                                      [safeThis = juce::Component::SafePointer<OrvoEditor> (this)] (int result)
                                      {
@@ -413,7 +419,8 @@ void OrvoEditor::handleProgramChange()
     if (processorRef.pendingProgram.exchange (-1) != b)
         processorRef.setCurrentProgram (findPresetForProgram (b));
 
-    presetBox.setSelectedId (presetBox.getItemId (processorRef.currentPreset.load()), juce::dontSendNotification);
+    presetBox.setSelectedId (presetBox.getItemId (processorRef.currentPreset.load()),
+                             juce::dontSendNotification);
     resized();
     repaint();
 }
@@ -433,23 +440,23 @@ void OrvoEditor::handleDetailToggle()
 //==============================================================================
 void OrvoEditor::timerCallback()
 {
-    if (! revealed)
+    if (!revealed)
     {
         if (revealWaitStartMs == 0.0)
             revealWaitStartMs = juce::Time::getMillisecondCounterHiRes();
 
         const double waited = juce::Time::getMillisecondCounterHiRes() - revealWaitStartMs;
-        if (! zelkui::isFontWarmUpDone() && waited < 1500.0)
+        if (!zelkui::isFontWarmUpDone() && waited < 1500.0)
             return;
 
-        if (! zelkui::isFontWarmUpDone())
+        if (!zelkui::isFontWarmUpDone())
             log ("editor: fonts still warming after 1.5 s; showing the window anyway");
 
-        log (juce::String ("editor: text input context ")
-             + (textInputOff ? "off (only text fields have one)" : "unchanged (no window yet)")
-             + "; background preload: " + zelkui::getFontWarmUpStatus());
-        log ("editor: fonts warm after " + juce::String (juce::roundToInt (waited))
-             + " ms waiting; showing the window");
+        log (juce::String ("editor: text input context ") +
+             (textInputOff ? "off (only text fields have one)" : "unchanged (no window yet)") +
+             "; background preload: " + zelkui::getFontWarmUpStatus());
+        log ("editor: fonts warm after " + juce::String (juce::roundToInt (waited)) +
+             " ms waiting; showing the window");
 
         revealed = true;
         cover.setVisible (false);
@@ -462,8 +469,8 @@ void OrvoEditor::timerCallback()
         applyNightMode();
     }
 
-    const float peaks[3] = { processorRef.inputPeak.exchange (0.0f), processorRef.leftPeak.exchange (0.0f),
-                             processorRef.rightPeak.exchange (0.0f) };
+    const float peaks[3] = {processorRef.inputPeak.exchange (0.0f), processorRef.leftPeak.exchange (0.0f),
+                            processorRef.rightPeak.exchange (0.0f)};
     for (int i = 0; i < 3; ++i)
     {
         levels[i] = juce::jmax (levels[i] * 0.86f, peaks[i]);
@@ -536,7 +543,7 @@ void OrvoEditor::buildDisplayText (int program)
         focusParamId = changed[0];
     else if (changed.size() > 1)
         focusParamId = defaultId;
-    else if (focusParamId.isEmpty() || ! isShown (focusParamId))
+    else if (focusParamId.isEmpty() || !isShown (focusParamId))
         focusParamId = defaultId;
 
     const auto& entry = *knobs.at (focusParamId);
@@ -572,14 +579,14 @@ juce::String OrvoEditor::presetNameText()
 void OrvoEditor::paint (juce::Graphics& g)
 {
     g.fillAll (background);
-    if (! revealed)
+    if (!revealed)
         return;
 
     const float fx = faceplate.getX();
     const float fy = faceplate.getY();
 
     zelkui::drawRaisedPanel (g, faceplate, 12.0f);
-    zelkui::drawLogo (g, { fx + 36.0f, fy + 36.0f }, 20.0f);
+    zelkui::drawLogo (g, {fx + 36.0f, fy + 36.0f}, 20.0f);
 
     g.setColour (juce::Colour (0xff3a3d41));
     g.drawVerticalLine ((int) fx + 68, fy + 19.0f, fy + 53.0f);
@@ -607,9 +614,9 @@ void OrvoEditor::paint (juce::Graphics& g)
         const float ih = juce::jmax (programDisplay.getHeight() - 36.0f, 0.0f);
         const float c = (iw - 12.0f) / 2.0f;
         const juce::Colour red (0xffff3b2f);
-        zelkui::drawSevenSegmentDigit (g, digits[0], { ix, iy, juce::jmax (c, 0.0f), ih }, red);
-        zelkui::drawSevenSegmentDigit (g, digits[1], { ix + c + 12.0f, iy, juce::jmax (iw - c - 12.0f, 0.0f), ih },
-                                       red);
+        zelkui::drawSevenSegmentDigit (g, digits[0], {ix, iy, juce::jmax (c, 0.0f), ih}, red);
+        zelkui::drawSevenSegmentDigit (g, digits[1],
+                                       {ix + c + 12.0f, iy, juce::jmax (iw - c - 12.0f, 0.0f), ih}, red);
     }
 
     {
@@ -617,8 +624,8 @@ void OrvoEditor::paint (juce::Graphics& g)
                                         (parameterDisplay.getWidth() - 36.0f) / 95.0f);
         const float x0 = parameterDisplay.getCentreX() - 47.0f * pitch;
         const float y0 = parameterDisplay.getCentreY() - 7.5f * pitch;
-        zelkui::drawDotMatrixText (g, displayLine1, { x0, y0 }, pitch, displayGreen);
-        zelkui::drawDotMatrixText (g, displayLine2, { x0, y0 + 9.0f * pitch }, pitch, displayGreen);
+        zelkui::drawDotMatrixText (g, displayLine1, {x0, y0}, pitch, displayGreen);
+        zelkui::drawDotMatrixText (g, displayLine2, {x0, y0 + 9.0f * pitch}, pitch, displayGreen);
     }
 
     {
@@ -629,16 +636,16 @@ void OrvoEditor::paint (juce::Graphics& g)
         const float inX = mx + 12.0f;
         const float rightX = mx + 12.0f + juce::jmax (mw - 24.0f, 0.0f) - 11.0f;
         const float leftX = rightX - 16.0f;
-        const float barX[3] = { inX, leftX, rightX };
+        const float barX[3] = {inX, leftX, rightX};
 
         for (int k = 0; k < 3; ++k)
-            zelkui::drawLevelMeter (g, { barX[k], barTop, 11.0f, bh }, zelkui::meterProportion (levels[k]),
+            zelkui::drawLevelMeter (g, {barX[k], barTop, 11.0f, bh}, zelkui::meterProportion (levels[k]),
                                     zelkui::meterProportion (peakHolds[k]));
 
         g.setFont (zelkui::makeMonoFont (9.5f, 0, 0.0f));
         g.setColour (dimInk);
         const float barBottom = barTop + bh;
-        for (const int v : { 0, -12, -48 })
+        for (const int v : {0, -12, -48})
         {
             const float prop = zelkui::meterProportion (std::pow (10.0f, (float) v / 20.0f));
             const float y = barBottom - bh * prop - 6.0f;
@@ -651,7 +658,8 @@ void OrvoEditor::paint (juce::Graphics& g)
         g.setColour (labelInk);
         g.drawText ("IN", juce::Rectangle<float> (inX + 5.5f - 14.0f, my + 9.0f, 28.0f, 12.0f),
                     juce::Justification::centred, false);
-        g.drawText ("OUT", juce::Rectangle<float> (leftX - 6.0f, my + 9.0f, rightX + 11.0f - leftX + 12.0f, 12.0f),
+        g.drawText ("OUT",
+                    juce::Rectangle<float> (leftX - 6.0f, my + 9.0f, rightX + 11.0f - leftX + 12.0f, 12.0f),
                     juce::Justification::centred, false);
     }
 
@@ -659,29 +667,31 @@ void OrvoEditor::paint (juce::Graphics& g)
         g.setFont (zelkui::makeSansFont (8.5f, 1, 0.18f));
         g.setColour (dimInk);
         const float y = programDisplay.getBottom() + 8.0f;
-        g.drawText ("PROGRAM", juce::Rectangle<float> (programDisplay.getX(), y, programDisplay.getWidth(), 10.0f),
+        g.drawText ("PROGRAM",
+                    juce::Rectangle<float> (programDisplay.getX(), y, programDisplay.getWidth(), 10.0f),
                     juce::Justification::centred, false);
         g.drawText ("PROGRAM / PARAMETER",
                     juce::Rectangle<float> (parameterDisplay.getX(), y, parameterDisplay.getWidth(), 10.0f),
                     juce::Justification::centred, false);
-        g.drawText (juce::String (juce::CharPointer_UTF8 ("LEVEL dB \xc2\xb7 PEAK HOLD")),
-                    juce::Rectangle<float> (meterPanel.getX() - 10.0f, y, meterPanel.getWidth() + 20.0f, 10.0f),
-                    juce::Justification::centred, false);
+        g.drawText (
+            juce::String (juce::CharPointer_UTF8 ("LEVEL dB \xc2\xb7 PEAK HOLD")),
+            juce::Rectangle<float> (meterPanel.getX() - 10.0f, y, meterPanel.getWidth() + 20.0f, 10.0f),
+            juce::Justification::centred, false);
     }
 
     const float a = nightAlpha (processorRef);
-    zelkui::drawSectionCaption (g, { programKeyArea.getX(), captionY, programKeyArea.getWidth(), 10.0f }, "PROGRAM",
-                                a);
-    zelkui::drawSectionCaption (g, { editArea.getX(), captionY, editArea.getWidth(), 10.0f },
+    zelkui::drawSectionCaption (g, {programKeyArea.getX(), captionY, programKeyArea.getWidth(), 10.0f},
+                                "PROGRAM", a);
+    zelkui::drawSectionCaption (g, {editArea.getX(), captionY, editArea.getWidth(), 10.0f},
                                 detailKey.getToggleState() && detailKey.isVisible() ? "DETAIL" : "EDIT", a);
-    zelkui::drawSectionCaption (g, { outputArea.getX(), captionY, outputArea.getWidth(), 10.0f }, "OUTPUT", a);
+    zelkui::drawSectionCaption (g, {outputArea.getX(), captionY, outputArea.getWidth(), 10.0f}, "OUTPUT", a);
 
     g.setFont (zelkui::makeSansFont (9.5f, 2, 0.14f));
     g.setColour (labelInk.withMultipliedAlpha (a));
     for (auto& [id, entry] : knobs)
     {
         const auto& knob = *entry->knob;
-        if (! knob.isVisible())
+        if (!knob.isVisible())
             continue;
         g.drawText (entry->label,
                     juce::Rectangle<float> ((float) knob.getX() - 10.0f, (float) knob.getBottom() + 1.0f,
@@ -691,14 +701,15 @@ void OrvoEditor::paint (juce::Graphics& g)
 
     g.setFont (zelkui::makeSansFont (8.5f, 1, 0.18f));
     g.setColour (dimInk.withMultipliedAlpha (0.8f));
-    g.drawText (juce::String ("ZELK AUDIO     MADE IN THE UK     MONO IN, STEREO OUT     V") + JucePlugin_VersionString,
+    g.drawText (juce::String ("ZELK AUDIO     MADE IN THE UK     MONO IN, STEREO OUT     V") +
+                    JucePlugin_VersionString,
                 juce::Rectangle<float> (fx + 20.0f, faceplate.getBottom() - 24.0f, 420.0f, 14.0f),
                 juce::Justification::centredLeft, false);
 }
 
 void OrvoEditor::paintOverChildren (juce::Graphics& g)
 {
-    if (! revealed)
+    if (!revealed)
         return;
     zelkui::drawGlassSheen (g, programDisplay, 8.0f);
     zelkui::drawGlassSheen (g, parameterDisplay, 8.0f);
@@ -723,7 +734,7 @@ void OrvoEditor::Readout::mouseExit (const juce::MouseEvent&)
 
 void OrvoEditor::Readout::mouseUp (const juce::MouseEvent& e)
 {
-    if (onClick != nullptr && ! e.mouseWasDraggedSinceMouseDown())
+    if (onClick != nullptr && !e.mouseWasDraggedSinceMouseDown())
         onClick();
 }
 
@@ -732,15 +743,17 @@ void OrvoEditor::Readout::paint (juce::Graphics& g)
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 
-    zelkui::drawRecessedWell (g, { 0.0f, 0.0f, w, h }, 6.0f);
+    zelkui::drawRecessedWell (g, {0.0f, 0.0f, w, h}, 6.0f);
 
     g.setFont (zelkui::makeSansFont (8.5f, 1, 0.18f));
     g.setColour (dimInk);
-    g.drawText ("PRESET", juce::Rectangle<float> (12.0f, 0.0f, 54.0f, h), juce::Justification::centredLeft, false);
+    g.drawText ("PRESET", juce::Rectangle<float> (12.0f, 0.0f, 54.0f, h), juce::Justification::centredLeft,
+                false);
 
     const auto t = text != nullptr ? text() : juce::String();
-    zelkui::drawGlowText (g, t, { 66.0f, 0.0f, juce::jmax (juce::jmax (w - 66.0f, 0.0f) - 24.0f, 0.0f), h },
-                          zelkui::makeMonoFont (13.5f, 0, 0.0f), displayGreen, juce::Justification::centredLeft);
+    zelkui::drawGlowText (g, t, {66.0f, 0.0f, juce::jmax (juce::jmax (w - 66.0f, 0.0f) - 24.0f, 0.0f), h},
+                          zelkui::makeMonoFont (13.5f, 0, 0.0f), displayGreen,
+                          juce::Justification::centredLeft);
 
     const float cx = w - 13.0f;
     const float cy = h / 2.0f;
@@ -749,7 +762,8 @@ void OrvoEditor::Readout::paint (juce::Graphics& g)
     arrow.lineTo (cx, cy + 2.0f);
     arrow.lineTo (cx + 3.5f, cy - 1.5f);
     g.setColour (isMouseOver (false) ? juce::Colour (0xffe4e6e8) : dimInk);
-    g.strokePath (arrow, juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.strokePath (arrow,
+                  juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
-    zelkui::drawGlassSheen (g, { 0.0f, 0.0f, w, h }, 6.0f);
+    zelkui::drawGlassSheen (g, {0.0f, 0.0f, w, h}, 6.0f);
 }

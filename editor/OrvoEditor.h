@@ -120,30 +120,30 @@ public:
     bool revealed = false;
     bool textInputOff = false;
     double revealWaitStartMs = 0.0;
-    ClickFocus clickFocus { *this };
+    ClickFocus clickFocus{*this};
     OrvoProcessor& processorRef;
     juce::AudioProcessorValueTreeState& parameters;
     juce::SharedResourcePointer<zelkui::Fonts> fonts;
     zelkui::cockpit::Look look;
-    TipWindow tipWindow { *this };
+    TipWindow tipWindow{*this};
     juce::ComboBox programBox, presetBox;
     std::unique_ptr<juce::ComboBoxParameterAttachment> programAttachment;
     std::vector<std::unique_ptr<zelkui::cockpit::Key>> programKeys;
-    zelkui::cockpit::Key prevKey { "PREV", false, -1 };
-    zelkui::cockpit::Key nextKey { "NEXT", false, 1 };
-    zelkui::cockpit::Key nightKey { "NIGHT", true, 0 };
-    zelkui::cockpit::Key detailKey { "DETAIL", true, 0 };
+    zelkui::cockpit::Key prevKey{"PREV", false, -1};
+    zelkui::cockpit::Key nextKey{"NEXT", false, 1};
+    zelkui::cockpit::Key nightKey{"NIGHT", true, 0};
+    zelkui::cockpit::Key detailKey{"DETAIL", true, 0};
     Readout readout;
     std::map<juce::String, std::unique_ptr<KnobEntry>> knobs;
-    juce::Rectangle<float> faceplate, displayRow, programDisplay, parameterDisplay, meterPanel, programKeyArea,
-        editArea, outputArea;
+    juce::Rectangle<float> faceplate, displayRow, programDisplay, parameterDisplay, meterPanel,
+        programKeyArea, editArea, outputArea;
     juce::String displayLine1, displayLine2, focusParamId;
     std::map<juce::String, float> lastKnobValues;
     float captionY = 400.0f;
     int lastProgram = 0;
-    float levels[3] {};
-    float peakHolds[3] {};
-    int holdCounters[3] {};
+    float levels[3]{};
+    float peakHolds[3]{};
+    int holdCounters[3]{};
     bool nightApplied = false;
 
 private:

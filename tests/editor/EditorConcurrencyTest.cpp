@@ -14,7 +14,10 @@ namespace
 {
 struct Worker : juce::Thread
 {
-    Worker (const juce::String& name, std::function<void (Worker&)> j) : juce::Thread (name), job (std::move (j)) {}
+    Worker (const juce::String& name, std::function<void (Worker&)> j)
+        : juce::Thread (name), job (std::move (j))
+    {
+    }
     ~Worker() override { stopThread (10000); }
     void run() override { job (*this); }
     std::function<void (Worker&)> job;
@@ -32,8 +35,8 @@ juce::MemoryBlock stateAfterPreset (int preset)
 
 TEST (Concurrency, AnOpenPanelTicksWhileAHostLoadsPresetsStatesAndPrograms)
 {
-    const juce::MemoryBlock states[] = { stateAfterPreset (4), stateAfterPreset (9), stateAfterPreset (13),
-                                         stateAfterPreset (16) };
+    const juce::MemoryBlock states[] = {stateAfterPreset (4), stateAfterPreset (9), stateAfterPreset (13),
+                                        stateAfterPreset (16)};
 
     edtest::EditorRig rig;
     auto& p = rig.processor;
@@ -42,14 +45,14 @@ TEST (Concurrency, AnOpenPanelTicksWhileAHostLoadsPresetsStatesAndPrograms)
     constexpr int blockSize = 128;
     p.prepareToPlay (48000.0, blockSize);
 
-    std::atomic<bool> hostDone { false };
+    std::atomic<bool> hostDone{false};
     Worker audio ("audio",
                   [&] (Worker& self)
                   {
                       juce::AudioBuffer<float> buffer (2, blockSize);
                       juce::MidiBuffer midi;
                       juce::Random noise (5);
-                      while (! self.threadShouldExit())
+                      while (!self.threadShouldExit())
                       {
                           for (int ch = 0; ch < 2; ++ch)
                               for (int i = 0; i < blockSize; ++i)
@@ -76,15 +79,22 @@ TEST (Concurrency, AnOpenPanelTicksWhileAHostLoadsPresetsStatesAndPrograms)
     host.startThread();
 
     int turns = 0;
-    while (! hostDone)
+    while (!hostDone)
     {
         e.timerCallback();
         switch (turns++ % 4)
         {
-            case 0: e.handleNextPreset(); break;
-            case 1: e.handleProgramKey (turns % 5); break;
-            case 2: e.knobs.at ("mix")->knob->setValue ((turns % 10) / 10.0, juce::sendNotificationSync); break;
-            default: break;
+        case 0:
+            e.handleNextPreset();
+            break;
+        case 1:
+            e.handleProgramKey (turns % 5);
+            break;
+        case 2:
+            e.knobs.at ("mix")->knob->setValue ((turns % 10) / 10.0, juce::sendNotificationSync);
+            break;
+        default:
+            break;
         }
         testsupport::pumpFor (1);
     }
@@ -119,7 +129,7 @@ TEST (Concurrency, ThePanelOpensAndClosesManyTimesWhileAudioRuns)
                   {
                       juce::AudioBuffer<float> buffer (2, blockSize);
                       juce::MidiBuffer midi;
-                      while (! self.threadShouldExit())
+                      while (!self.threadShouldExit())
                       {
                           for (int ch = 0; ch < 2; ++ch)
                               for (int i = 0; i < blockSize; ++i)

@@ -15,13 +15,14 @@ TEST (EditorConstruction, ChildrenAreStackedInTheirOrderWithTheCoverOnTop)
     EditorRig rig;
     auto& e = rig.ed();
 
-    std::vector<juce::Component*> expected { &e.programBox, &e.presetBox };
+    std::vector<juce::Component*> expected{&e.programBox, &e.presetBox};
     for (auto& key : e.programKeys)
         expected.push_back (key.get());
-    for (auto* c : std::initializer_list<juce::Component*> { &e.prevKey, &e.nextKey, &e.readout, &e.nightKey })
+    for (auto* c : std::initializer_list<juce::Component*>{&e.prevKey, &e.nextKey, &e.readout, &e.nightKey})
         expected.push_back (c);
-    for (const char* id : { "time", "predelay", "high", "lpf", "hpf", "ltime", "rtime", "feedback", "speed",
-                            "depth", "lpitch", "lfine", "rpitch", "rfine", "ldelay", "rdelay", "mix", "output" })
+    for (const char* id :
+         {"time", "predelay", "high", "lpf", "hpf", "ltime", "rtime", "feedback", "speed", "depth", "lpitch",
+          "lfine", "rpitch", "rfine", "ldelay", "rdelay", "mix", "output"})
         expected.push_back (e.knobs.at (id)->knob.get());
     expected.push_back (&e.detailKey);
     expected.push_back (&e.cover);
@@ -51,9 +52,9 @@ TEST (EditorConstruction, TheCoverHidesTheWholePanelAndTakesEveryClickUntilTheRe
     EXPECT_TRUE (e.getWantsKeyboardFocus());
 
     e.setVisible (true); // as the host's window shows it; hit tests skip invisible components
-    for (const auto point : { juce::Point<int> (1, 1), e.programKeys[1]->getBounds().getCentre(),
-                              e.knobs.at ("time")->knob->getBounds().getCentre(), e.readout.getBounds().getCentre(),
-                              juce::Point<int> (859, 403) })
+    for (const auto point : {juce::Point<int> (1, 1), e.programKeys[1]->getBounds().getCentre(),
+                             e.knobs.at ("time")->knob->getBounds().getCentre(),
+                             e.readout.getBounds().getCentre(), juce::Point<int> (859, 403)})
         EXPECT_EQ (e.getComponentAt (point), &e.cover) << point.toString();
 
     // Before the reveal the panel paints nothing but its background, the cover the same colour on top.
@@ -78,16 +79,16 @@ TEST (EditorConstruction, KeysKnobsAndReadoutAreSetUpWithTheirTextsAndTooltips)
         const char* tooltip;
     };
     const KeyCase keys[] = {
-        { e.programKeys[0].get(), "HALL", true, 0, 9.5f, "Hall: the big digital hall" },
-        { e.programKeys[1].get(), "PLATE", true, 0, 9.5f, "Plate: dense and bright" },
-        { e.programKeys[2].get(), "SLAP", true, 0, 9.5f, "Slap: left and right repeats" },
-        { e.programKeys[3].get(), "SYMPHONY", true, 0, 9.5f, "Symphony: three moving voices, wide chorus" },
-        { e.programKeys[4].get(), "DOUBLE", true, 0, 9.5f, "Double: the detune doubler" },
-        { &e.prevKey, "PREV", false, -1, 10.5f, "Previous preset" },
-        { &e.nextKey, "NEXT", false, 1, 10.5f, "Next preset" },
-        { &e.nightKey, "NIGHT", true, 0, 9.5f, "Night: dims everything but the display" },
-        { &e.detailKey, "DETAIL", true, 0, 9.5f,
-          "Detail: the input filters (Hall, Plate) or the extra delays (Double)" },
+        {e.programKeys[0].get(), "HALL", true, 0, 9.5f, "Hall: the big digital hall"},
+        {e.programKeys[1].get(), "PLATE", true, 0, 9.5f, "Plate: dense and bright"},
+        {e.programKeys[2].get(), "SLAP", true, 0, 9.5f, "Slap: left and right repeats"},
+        {e.programKeys[3].get(), "SYMPHONY", true, 0, 9.5f, "Symphony: three moving voices, wide chorus"},
+        {e.programKeys[4].get(), "DOUBLE", true, 0, 9.5f, "Double: the detune doubler"},
+        {&e.prevKey, "PREV", false, -1, 10.5f, "Previous preset"},
+        {&e.nextKey, "NEXT", false, 1, 10.5f, "Next preset"},
+        {&e.nightKey, "NIGHT", true, 0, 9.5f, "Night: dims everything but the display"},
+        {&e.detailKey, "DETAIL", true, 0, 9.5f,
+         "Detail: the input filters (Hall, Plate) or the extra delays (Double)"},
     };
     ASSERT_EQ (e.programKeys.size(), 5u);
     for (const auto& k : keys)
@@ -118,24 +119,24 @@ TEST (EditorConstruction, KeysKnobsAndReadoutAreSetUpWithTheirTextsAndTooltips)
         const char* tooltip;
     };
     const KnobCase knobCases[] = {
-        { "time", "TIME", "Reverb time: how long the mids take to fall 60 dB" },
-        { "predelay", "DELAY", "Time before the first reflection" },
-        { "high", "HIGH", "How long the treble lasts compared with the mids (1.0 = the program's own)" },
-        { "lpf", "LPF", "Low-pass on the way in (THRU at the top)" },
-        { "hpf", "HPF", "High-pass on the way in (THRU at the bottom)" },
-        { "ltime", "LEFT", "Left repeat time" },
-        { "rtime", "RIGHT", "Right repeat time" },
-        { "feedback", "FEEDBACK", "How long the repeats go on; they darken as they fade" },
-        { "speed", "SPEED", "How fast the three voices move" },
-        { "depth", "DEPTH", "How far the voices move; high depth pins them for a touch of flange" },
-        { "lpitch", "L PITCH", "Left shift in semitones" },
-        { "lfine", "L FINE", "Left shift in cents (the factory setting: +8)" },
-        { "rpitch", "R PITCH", "Right shift in semitones" },
-        { "rfine", "R FINE", "Right shift in cents (the factory setting: -8)" },
-        { "ldelay", "L DELAY", "Extra delay on the left, on top of the shifter's own" },
-        { "rdelay", "R DELAY", "Extra delay on the right, on top of the shifter's own" },
-        { "mix", "MIX", "Dry/wet. 100 % on a bus" },
-        { "output", "OUTPUT", "Output level" },
+        {"time", "TIME", "Reverb time: how long the mids take to fall 60 dB"},
+        {"predelay", "DELAY", "Time before the first reflection"},
+        {"high", "HIGH", "How long the treble lasts compared with the mids (1.0 = the program's own)"},
+        {"lpf", "LPF", "Low-pass on the way in (THRU at the top)"},
+        {"hpf", "HPF", "High-pass on the way in (THRU at the bottom)"},
+        {"ltime", "LEFT", "Left repeat time"},
+        {"rtime", "RIGHT", "Right repeat time"},
+        {"feedback", "FEEDBACK", "How long the repeats go on; they darken as they fade"},
+        {"speed", "SPEED", "How fast the three voices move"},
+        {"depth", "DEPTH", "How far the voices move; high depth pins them for a touch of flange"},
+        {"lpitch", "L PITCH", "Left shift in semitones"},
+        {"lfine", "L FINE", "Left shift in cents (the factory setting: +8)"},
+        {"rpitch", "R PITCH", "Right shift in semitones"},
+        {"rfine", "R FINE", "Right shift in cents (the factory setting: -8)"},
+        {"ldelay", "L DELAY", "Extra delay on the left, on top of the shifter's own"},
+        {"rdelay", "R DELAY", "Extra delay on the right, on top of the shifter's own"},
+        {"mix", "MIX", "Dry/wet. 100 % on a bus"},
+        {"output", "OUTPUT", "Output level"},
     };
     ASSERT_EQ (e.knobs.size(), 18u);
     for (const auto& k : knobCases)
@@ -168,7 +169,7 @@ TEST (EditorConstruction, ThePresetBoxShowsTheStoredPresetOrNothingOutsideTheTab
         int currentPreset;
         int selectedId;
     };
-    for (const auto c : { Case { 0, 1 }, Case { 5, 6 }, Case { 17, 18 }, Case { 18, 0 }, Case { -1, 0 } })
+    for (const auto c : {Case{0, 1}, Case{5, 6}, Case{17, 18}, Case{18, 0}, Case{-1, 0}})
     {
         SCOPED_TRACE (c.currentPreset);
         EditorRig rig;
@@ -220,10 +221,10 @@ TEST (EditorConstruction, OpeningAndClosingWriteTheirTraceLinesInOrder)
     rig.open();
     rig.close();
 
-    const juce::StringArray expected { "editor: creating", "editor: constructor done", "editor: created",
-                                       "editor: closed",   "editor: fully destroyed",  "editor: creating",
-                                       "editor: constructor done", "editor: created", "editor: closed",
-                                       "editor: fully destroyed" };
+    const juce::StringArray expected{
+        "editor: creating",        "editor: constructor done", "editor: created",          "editor: closed",
+        "editor: fully destroyed", "editor: creating",         "editor: constructor done", "editor: created",
+        "editor: closed",          "editor: fully destroyed"};
     EXPECT_EQ (rig.messages(), expected);
 }
 

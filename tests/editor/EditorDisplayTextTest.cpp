@@ -70,8 +70,8 @@ TEST (EditorDisplayText, APresetLoadReturnsToTheProgramsDefaultParameter)
         const char* line1;
         const char* line2;
     };
-    for (const auto c : { Case { 1, "SHORT HALL 1.0", "TIME = 1.0S" }, Case { 9, "WIDE SLAP", "LEFT = 500.0MS" },
-                          Case { 11, "FAST SYMPHONY", "SPEED = 3.40HZ" }, Case { 15, "DARK CASTLE", "TIME = 5.8S" } })
+    for (const auto c : {Case{1, "SHORT HALL 1.0", "TIME = 1.0S"}, Case{9, "WIDE SLAP", "LEFT = 500.0MS"},
+                         Case{11, "FAST SYMPHONY", "SPEED = 3.40HZ"}, Case{15, "DARK CASTLE", "TIME = 5.8S"}})
     {
         SCOPED_TRACE (c.preset);
         EditorRig rig;
@@ -98,14 +98,14 @@ TEST (EditorDisplayText, TooLongForSixteenCharactersTheSpacesGo)
         const char* line2;
     };
     const Case cases[] = {
-        { 4, true, "rdelay", 250.0f, "R DELAY=250.0MS" },   // 17 with spaces
-        { 2, false, "rtime", 1000.0f, "RIGHT = 1000.0MS" }, // exactly 16
-        { 4, false, "lpitch", 12.0f, "L PITCH = +12ST" },
-        { 4, false, "rfine", -50.0f, "R FINE = -50C" },
-        { 0, true, "lpf", 16.1f, "LPF = THRU" },
-        { 0, true, "hpf", 1000.0f, "HPF = 1000HZ" },
-        { 3, false, "depth", 35.0f, "DEPTH = 35%" },
-        { 2, false, "feedback", 0.99f, "FEEDBACK = 99%" },
+        {4, true, "rdelay", 250.0f, "R DELAY=250.0MS"},   // 17 with spaces
+        {2, false, "rtime", 1000.0f, "RIGHT = 1000.0MS"}, // exactly 16
+        {4, false, "lpitch", 12.0f, "L PITCH = +12ST"},
+        {4, false, "rfine", -50.0f, "R FINE = -50C"},
+        {0, true, "lpf", 16.1f, "LPF = THRU"},
+        {0, true, "hpf", 1000.0f, "HPF = 1000HZ"},
+        {3, false, "depth", 35.0f, "DEPTH = 35%"},
+        {2, false, "feedback", 0.99f, "FEEDBACK = 99%"},
     };
     for (const auto& c : cases)
     {
@@ -145,8 +145,8 @@ TEST (EditorDisplayText, WithoutAPresetLineOneNamesTheProgram)
     EditorRig rig;
     rig.reveal();
     auto& e = rig.ed();
-    for (const auto& [program, name] : { std::pair<int, const char*> { 0, "HALL" }, { 2, "SLAP" }, { 4, "DOUBLE" },
-                                         { -1, "HALL" } })
+    for (const auto& [program, name] :
+         {std::pair<int, const char*>{0, "HALL"}, {2, "SLAP"}, {4, "DOUBLE"}, {-1, "HALL"}})
     {
         e.programBox.setSelectedItemIndex (program, juce::dontSendNotification);
         e.presetBox.setSelectedId (0, juce::dontSendNotification);

@@ -41,11 +41,12 @@ struct ClickableRig : EditorRig
         window.moveMouseTo (centre);
     }
 
-    kittest::HeadlessWindow window { 860, 404 };
+    kittest::HeadlessWindow window{860, 404};
 };
 
 const juce::KeyPress ctrlZ ('z', juce::ModifierKeys::ctrlModifier, 0);
-const juce::KeyPress ctrlShiftZ ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+const juce::KeyPress ctrlShiftZ ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier,
+                                 0);
 } // namespace
 
 TEST (EditorKeys, PresetMenuListsThePresetsUnderTheirProgramsWithTheSelectedOneTicked)
@@ -60,19 +61,19 @@ TEST (EditorKeys, PresetMenuListsThePresetsUnderTheirProgramsWithTheSelectedOneT
         juce::String text;
     };
     std::vector<Row> expected;
-    const std::pair<const char*, std::vector<int>> sections[] = { { "HALL", { 1, 2, 3, 15, 16, 17 } },
-                                                                  { "PLATE", { 4, 5, 6, 7 } },
-                                                                  { "SLAP", { 8, 9, 10, 18 } },
-                                                                  { "SYMPHONY", { 11, 12, 13 } },
-                                                                  { "DOUBLE", { 14 } } };
+    const std::pair<const char*, std::vector<int>> sections[] = {{"HALL", {1, 2, 3, 15, 16, 17}},
+                                                                 {"PLATE", {4, 5, 6, 7}},
+                                                                 {"SLAP", {8, 9, 10, 18}},
+                                                                 {"SYMPHONY", {11, 12, 13}},
+                                                                 {"DOUBLE", {14}}};
     for (const auto& [header, ids] : sections)
     {
-        expected.push_back ({ true, 0, header });
+        expected.push_back ({true, 0, header});
         for (const int id : ids)
-            expected.push_back ({ false, id, juce::String (factoryPresets[id - 1].name).toUpperCase() });
+            expected.push_back ({false, id, juce::String (factoryPresets[id - 1].name).toUpperCase()});
     }
 
-    for (const int selected : { 0, 9, 17, -1 })
+    for (const int selected : {0, 9, 17, -1})
     {
         SCOPED_TRACE (selected);
         e.presetBox.setSelectedId (selected + 1, juce::dontSendNotification);
@@ -87,7 +88,7 @@ TEST (EditorKeys, PresetMenuListsThePresetsUnderTheirProgramsWithTheSelectedOneT
             EXPECT_EQ (item.isSectionHeader, expected[row].header) << row;
             EXPECT_EQ (item.itemID, expected[row].id) << row;
             EXPECT_EQ (item.text, expected[row].text) << row;
-            if (! item.isSectionHeader)
+            if (!item.isSectionHeader)
             {
                 EXPECT_TRUE (item.isEnabled);
                 EXPECT_EQ (item.isTicked, item.itemID == selected + 1) << row;
@@ -114,8 +115,8 @@ TEST (EditorKeys, NextAndPreviousStepThroughAllPresetsCyclicallyAndTellTheHost)
         bool next;
         int loaded;
     };
-    for (const auto c : { Case { 0, true, 0 }, Case { 0, false, 17 }, Case { 18, true, 0 }, Case { 1, false, 17 },
-                          Case { 6, true, 6 }, Case { 6, false, 4 } })
+    for (const auto c : {Case{0, true, 0}, Case{0, false, 17}, Case{18, true, 0}, Case{1, false, 17},
+                         Case{6, true, 6}, Case{6, false, 4}})
     {
         SCOPED_TRACE (juce::String (c.selectedId) + (c.next ? " next" : " prev"));
         e.presetBox.setSelectedId (c.selectedId, juce::dontSendNotification);
@@ -257,14 +258,16 @@ TEST (EditorKeys, CtrlZUndoesAKnobDragAndCtrlShiftZRedoesIt)
 
     EXPECT_TRUE (e.keyPressed (ctrlShiftZ));
     EXPECT_FLOAT_EQ (rig.parameter ("time"), dragged);
-    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (e.keyPressed (
+        juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_FLOAT_EQ (rig.parameter ("time"), 2.6f);
     EXPECT_TRUE (e.keyPressed (ctrlZ));
 
-    for (const auto& unused : { juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0),
-                                juce::KeyPress ('z', 0, 0), juce::KeyPress ('Z', juce::ModifierKeys::shiftModifier, 0),
-                                juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0) })
+    for (const auto& unused :
+         {juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0),
+          juce::KeyPress ('z', 0, 0), juce::KeyPress ('Z', juce::ModifierKeys::shiftModifier, 0),
+          juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)})
         EXPECT_FALSE (e.keyPressed (unused)) << unused.getTextDescription();
     EXPECT_FLOAT_EQ (rig.parameter ("time"), 2.6f);
 
@@ -272,7 +275,8 @@ TEST (EditorKeys, CtrlZUndoesAKnobDragAndCtrlShiftZRedoesIt)
     for (auto& l : rig.messages())
         if (l.startsWith ("undo") || l.startsWith ("redo"))
             lines.add (l);
-    EXPECT_EQ (lines, juce::StringArray ({ "undo", "redo", "redo (nothing to redo)", "undo", "undo (nothing to undo)" }));
+    EXPECT_EQ (lines, juce::StringArray (
+                          {"undo", "redo", "redo (nothing to redo)", "undo", "undo (nothing to undo)"}));
 }
 
 TEST (EditorKeys, RightAfterAStateLoadTheUndoKeyHasNothingToUndo)

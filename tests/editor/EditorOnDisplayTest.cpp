@@ -10,7 +10,7 @@ namespace
 {
 bool haveDisplay()
 {
-    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    return !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
 
 /** The framework's popup menu windows are desktop components named "menu". */
@@ -49,7 +49,7 @@ struct WindowedRig : EditorRig
 
 TEST (EditorOnDisplay, ClosingThePanelWhileItsPresetMenuIsOpenClosesTheMenuAndChoosesNothing)
 {
-    if (! haveDisplay())
+    if (!haveDisplay())
         GTEST_SKIP() << "needs a display";
 
     for (int round = 0; round < 3; ++round)
@@ -77,7 +77,7 @@ TEST (EditorOnDisplay, ClosingThePanelWhileItsPresetMenuIsOpenClosesTheMenuAndCh
 
 TEST (EditorOnDisplay, AMenuDismissedWithoutAChoiceLoadsNothing)
 {
-    if (! haveDisplay())
+    if (!haveDisplay())
         GTEST_SKIP() << "needs a display";
 
     WindowedRig rig;
@@ -93,7 +93,7 @@ TEST (EditorOnDisplay, AMenuDismissedWithoutAChoiceLoadsNothing)
 
 TEST (EditorOnDisplay, TheTooltipWindowAnswersForItsOwnPanelOnly)
 {
-    if (! haveDisplay())
+    if (!haveDisplay())
         GTEST_SKIP() << "needs a display";
 
     WindowedRig first;
@@ -102,23 +102,23 @@ TEST (EditorOnDisplay, TheTooltipWindowAnswersForItsOwnPanelOnly)
     EXPECT_EQ (tips.getParentComponent(), nullptr);
     EXPECT_EQ (&tips.getLookAndFeel(), &first.ed().look);
 
-    juce::Component* own[] = { first.ed().programKeys[3].get(), &first.ed().readout, first.ed().knobs.at ("rdelay")->knob.get(),
-                               &first.ed().nightKey };
-    const char* texts[] = { "Symphony: three moving voices, wide chorus",
-                            "Presets: click for the list, or step with the arrows",
-                            "Extra delay on the right, on top of the shifter's own",
-                            "Night: dims everything but the display" };
+    juce::Component* own[] = {first.ed().programKeys[3].get(), &first.ed().readout,
+                              first.ed().knobs.at ("rdelay")->knob.get(), &first.ed().nightKey};
+    const char* texts[] = {
+        "Symphony: three moving voices, wide chorus", "Presets: click for the list, or step with the arrows",
+        "Extra delay on the right, on top of the shifter's own", "Night: dims everything but the display"};
     ASSERT_TRUE (juce::Process::isForegroundProcess());
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ (tips.getTipFor (*own[i]), juce::String (texts[i]));
-        EXPECT_EQ (second.ed().tipWindow.getTipFor (*own[i]), juce::String()); // the other panel's window stays quiet
+        EXPECT_EQ (second.ed().tipWindow.getTipFor (*own[i]),
+                   juce::String()); // the other panel's window stays quiet
     }
 }
 
 TEST (EditorOnDisplay, HoveringAKeyShowsItsTipInTheCockpitLook)
 {
-    if (! haveDisplay())
+    if (!haveDisplay())
         GTEST_SKIP() << "needs a display";
 
     WindowedRig rig;
@@ -128,12 +128,14 @@ TEST (EditorOnDisplay, HoveringAKeyShowsItsTipInTheCockpitLook)
     ASSERT_TRUE (shown);
     EXPECT_TRUE (rig.ed().tipWindow.isOnDesktop());
     // Placed by the look next to the pointer, on the screen.
-    EXPECT_LT (rig.ed().tipWindow.getScreenBounds().getCentre().getDistanceFrom (key.getScreenBounds().getCentre()), 200);
+    EXPECT_LT (
+        rig.ed().tipWindow.getScreenBounds().getCentre().getDistanceFrom (key.getScreenBounds().getCentre()),
+        200);
 
     // Closing the panel with the tip up takes the tip window with it.
     juce::Component::SafePointer<juce::Component> tip (&rig.ed().tipWindow);
     rig.close();
     testsupport::pumpFor (200);
     EXPECT_EQ (tip.getComponent(), nullptr);
-    juce::Desktop::setMousePosition ({ 1000, 700 });
+    juce::Desktop::setMousePosition ({1000, 700});
 }

@@ -58,7 +58,7 @@ juce::Rectangle<int> inkBox (const juce::Image& image, juce::Rectangle<int> area
         {
             const auto c = image.getPixelAt (x, y);
             if (juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) > threshold)
-                box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+                box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({x, y, 1, 1});
         }
     return box;
 }
@@ -71,8 +71,8 @@ bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> 
 void expectInside (juce::Rectangle<int> ink, juce::Rectangle<float> box, const char* what)
 {
     EXPECT_FALSE (ink.isEmpty()) << what;
-    EXPECT_TRUE (box.toNearestIntEdges().expanded (1, 0).contains (ink)) << what << ": " << ink.toString()
-                                                                        << " outside " << box.toString();
+    EXPECT_TRUE (box.toNearestIntEdges().expanded (1, 0).contains (ink))
+        << what << ": " << ink.toString() << " outside " << box.toString();
 }
 
 struct RevealedRig : EditorRig
@@ -86,7 +86,11 @@ TEST (EditorPainting, FaceplateLogoDividerAndTitleSitWhereTheLayoutPutsThem)
     RevealedRig rig;
     const auto image = paintOnly (rig.ed());
 
-    EXPECT_GT (expectPainterAt (image, [] (juce::Graphics& g) { zelkui::drawLogo (g, { 48.0f, 48.0f }, 20.0f); }), 0);
+    EXPECT_GT (expectPainterAt (image,
+                                [] (juce::Graphics& g) {
+                                    zelkui::drawLogo (g, {48.0f, 48.0f}, 20.0f);
+                                }),
+               0);
 
     for (int y = 31; y < 65; ++y)
         ASSERT_EQ (image.getPixelAt (80, y), juce::Colour (0xff3a3d41)) << y;
@@ -96,7 +100,7 @@ TEST (EditorPainting, FaceplateLogoDividerAndTitleSitWhereTheLayoutPutsThem)
     EXPECT_NE (image.getPixelAt (81, 48), juce::Colour (0xff3a3d41));
 
     // The title starts at the box's left edge and is centred on its 24 px height.
-    const auto title = inkBox (image, { 84, 24, 300, 40 });
+    const auto title = inkBox (image, {84, 24, 300, 40});
     EXPECT_GE (title.getX(), 94);
     EXPECT_LE (title.getX(), 96);
     EXPECT_NEAR (title.toFloat().getCentreY(), 48.0f, 1.5f);
@@ -112,7 +116,7 @@ TEST (EditorPainting, TheProgramNumberFillsTwoEqualCellsTwelvePixelsApart)
     };
     RevealedRig rig;
     auto& e = rig.ed();
-    for (const auto c : { Case { 0, "01" }, Case { 2, "03" }, Case { 4, "05" }, Case { -1, "01" } })
+    for (const auto c : {Case{0, "01"}, Case{2, "03"}, Case{4, "05"}, Case{-1, "01"}})
     {
         SCOPED_TRACE (c.digits);
         e.programBox.setSelectedItemIndex (c.programIndex, juce::dontSendNotification);
@@ -121,8 +125,8 @@ TEST (EditorPainting, TheProgramNumberFillsTwoEqualCellsTwelvePixelsApart)
         EXPECT_GT (expectPainterAt (image,
                                     [&] (juce::Graphics& g)
                                     {
-                                        zelkui::drawSevenSegmentDigit (g, c.digits[0], { 44, 96, 34, 64 }, red);
-                                        zelkui::drawSevenSegmentDigit (g, c.digits[1], { 90, 96, 34, 64 }, red);
+                                        zelkui::drawSevenSegmentDigit (g, c.digits[0], {44, 96, 34, 64}, red);
+                                        zelkui::drawSevenSegmentDigit (g, c.digits[1], {90, 96, 34, 64}, red);
                                     }),
                    100);
     }
@@ -137,13 +141,13 @@ TEST (EditorPainting, DotMatrixLinesStartAtTheCentredOrigin)
     const auto image = paintOnly (e);
     const juce::Colour green (0xff8dbf94);
 
-    EXPECT_GT (expectPainterAt (image,
-                                [&] (juce::Graphics& g)
-                                {
-                                    zelkui::drawDotMatrixText (g, e.displayLine1, { 218.625f, 93.3125f }, 4.625f, green);
-                                    zelkui::drawDotMatrixText (g, e.displayLine2, { 218.625f, 134.9375f }, 4.625f,
-                                                               green);
-                                }),
+    EXPECT_GT (expectPainterAt (
+                   image,
+                   [&] (juce::Graphics& g)
+                   {
+                       zelkui::drawDotMatrixText (g, e.displayLine1, {218.625f, 93.3125f}, 4.625f, green);
+                       zelkui::drawDotMatrixText (g, e.displayLine2, {218.625f, 134.9375f}, 4.625f, green);
+                   }),
                200);
 }
 
@@ -151,7 +155,7 @@ TEST (EditorPainting, MetersShowLevelsAndHeldPeaksInTheirBars)
 {
     RevealedRig rig;
     auto& e = rig.ed();
-    const float levels[3] = { 0.5f, 1.0f, 0.05f }, holds[3] = { 0.8f, 1.0f, 0.3f };
+    const float levels[3] = {0.5f, 1.0f, 0.05f}, holds[3] = {0.8f, 1.0f, 0.3f};
     for (int k = 0; k < 3; ++k)
     {
         e.levels[k] = levels[k];
@@ -159,29 +163,30 @@ TEST (EditorPainting, MetersShowLevelsAndHeldPeaksInTheirBars)
     }
     const auto image = paintOnly (e);
 
-    const juce::Rectangle<float> bars[3] = { { 744, 104, 11, 64 }, { 793, 104, 11, 64 }, { 809, 104, 11, 64 } };
+    const juce::Rectangle<float> bars[3] = {{744, 104, 11, 64}, {793, 104, 11, 64}, {809, 104, 11, 64}};
     EXPECT_GT (expectPainterAt (image,
                                 [&] (juce::Graphics& g)
                                 {
                                     for (int k = 0; k < 3; ++k)
-                                        zelkui::drawLevelMeter (g, bars[k], zelkui::meterProportion (levels[k]),
+                                        zelkui::drawLevelMeter (g, bars[k],
+                                                                zelkui::meterProportion (levels[k]),
                                                                 zelkui::meterProportion (holds[k]));
                                 }),
                100);
 
     // Scale marks centred on the heights where the bars show 0, -12 and -48 dB; titles over the bars.
-    for (const float y : { 101.76f, 116.82f, 162.0f })
+    for (const float y : {101.76f, 116.82f, 162.0f})
     {
         const auto ink = inkBox (image, juce::Rectangle<int> (757, juce::roundToInt (y) - 3, 34, 18));
-        expectInside (ink, { 757.0f, y, 34.0f, 12.0f }, "scale mark");
+        expectInside (ink, {757.0f, y, 34.0f, 12.0f}, "scale mark");
         EXPECT_NEAR (ink.toFloat().getCentreX(), 774.0f, 3.0f);
         EXPECT_NEAR (ink.toFloat().getCentreY(), y + 6.0f, 1.5f);
     }
-    const auto in = inkBox (image, { 735, 84, 28, 18 });
-    expectInside (in, { 735.5f, 87.0f, 28.0f, 12.0f }, "IN");
+    const auto in = inkBox (image, {735, 84, 28, 18});
+    expectInside (in, {735.5f, 87.0f, 28.0f, 12.0f}, "IN");
     EXPECT_NEAR (in.toFloat().getCentreX(), 749.5f, 1.5f);
-    const auto out = inkBox (image, { 787, 84, 39, 18 });
-    expectInside (out, { 787.0f, 87.0f, 39.0f, 12.0f }, "OUT");
+    const auto out = inkBox (image, {787, 84, 39, 18});
+    expectInside (out, {787.0f, 87.0f, 39.0f, 12.0f}, "OUT");
     EXPECT_NEAR (out.toFloat().getCentreX(), 806.5f, 1.5f);
 }
 
@@ -198,9 +203,9 @@ TEST (EditorPainting, CaptionRowsFooterAndKnobLabels)
         juce::Rectangle<int> search;
     };
     const Caption captions[] = {
-        { "PROGRAM", { 28, 186, 112, 10 }, { 28, 180, 112, 22 } },
-        { "PROGRAM / PARAMETER", { 152, 186, 568, 10 }, { 152, 180, 568, 22 } },
-        { "LEVEL dB", { 722, 186, 120, 10 }, { 722, 180, 120, 22 } },
+        {"PROGRAM", {28, 186, 112, 10}, {28, 180, 112, 22}},
+        {"PROGRAM / PARAMETER", {152, 186, 568, 10}, {152, 180, 568, 22}},
+        {"LEVEL dB", {722, 186, 120, 10}, {722, 180, 120, 22}},
     };
     for (const auto& c : captions)
     {
@@ -210,16 +215,17 @@ TEST (EditorPainting, CaptionRowsFooterAndKnobLabels)
     }
 
     // Section captions: the rule with its hooks spans the area.
-    for (const auto area : { e.programKeyArea, e.editArea, e.outputArea })
+    for (const auto area : {e.programKeyArea, e.editArea, e.outputArea})
     {
-        const auto ink = inkBox (image, juce::Rectangle<int> ((int) area.getX() - 4, 204, (int) area.getWidth() + 8, 16));
-        expectInside (ink, { area.getX(), 212.0f, area.getWidth(), 10.0f }, "section caption");
+        const auto ink =
+            inkBox (image, juce::Rectangle<int> ((int) area.getX() - 4, 204, (int) area.getWidth() + 8, 16));
+        expectInside (ink, {area.getX(), 212.0f, area.getWidth(), 10.0f}, "section caption");
         EXPECT_LE (ink.getX(), (int) area.getX() + 1);
         EXPECT_GE (ink.getRight(), (int) area.getRight() - 1);
     }
 
-    const auto footer = inkBox (image, { 14, 350, 832, 40 }, 60);
-    expectInside (footer, { 32, 368, 420, 14 }, "footer");
+    const auto footer = inkBox (image, {14, 350, 832, 40}, 60);
+    expectInside (footer, {32, 368, 420, 14}, "footer");
     EXPECT_LE (footer.getX(), 34);
     EXPECT_NEAR (footer.toFloat().getCentreY(), 375.0f, 1.5f);
 
@@ -228,19 +234,20 @@ TEST (EditorPainting, CaptionRowsFooterAndKnobLabels)
     {
         const auto k = entry->knob->getBounds();
         if (entry->knob->isVisible())
-            expectInside (inkBox (image, { k.getX() - 10, k.getBottom() - 2, k.getWidth() + 20, 20 }),
-                          { (float) k.getX() - 10.0f, (float) k.getBottom() + 1.0f, (float) k.getWidth() + 20.0f, 14.0f },
-                          entry->label.toRawUTF8());
+            expectInside (
+                inkBox (image, {k.getX() - 10, k.getBottom() - 2, k.getWidth() + 20, 20}),
+                {(float) k.getX() - 10.0f, (float) k.getBottom() + 1.0f, (float) k.getWidth() + 20.0f, 14.0f},
+                entry->label.toRawUTF8());
     }
     // Hidden knobs never placed sit at the origin: nothing is drawn for them there.
-    EXPECT_TRUE (inkBox (image, { 0, 0, 12, 16 }, 40).isEmpty());
+    EXPECT_TRUE (inkBox (image, {0, 0, 12, 16}, 40).isEmpty());
 
     // Symphony's two columns leave the middle of the three-knob page empty.
     e.programBox.setSelectedItemIndex (3, juce::dontSendNotification);
     e.resized();
     const auto symphony = paintOnly (e);
-    EXPECT_TRUE (inkBox (symphony, { 486, 319, 16, 14 }).isEmpty());
-    EXPECT_FALSE (inkBox (symphony, { 403 - 10, 319, 100, 14 }).isEmpty());
+    EXPECT_TRUE (inkBox (symphony, {486, 319, 16, 14}).isEmpty());
+    EXPECT_FALSE (inkBox (symphony, {403 - 10, 319, 100, 14}).isEmpty());
 }
 
 TEST (EditorPainting, TheMiddleCaptionSaysDetailOnlyWhileTheDetailKeyShowsAndIsOn)
@@ -270,14 +277,14 @@ TEST (EditorPainting, NightDimsOnlyTheSectionCaptionsAndKnobLabels)
     const auto night = paintOnly (e);
 
     // Faceplate, title, displays, meters, display captions and footer stay as they were.
-    for (const auto area : { juce::Rectangle<int> (0, 0, 860, 200), juce::Rectangle<int> (0, 340, 860, 64) })
+    for (const auto area : {juce::Rectangle<int> (0, 0, 860, 200), juce::Rectangle<int> (0, 340, 860, 64)})
         EXPECT_TRUE (sameArea (day, night, area)) << area.toString();
 
     // The caption rules and the labels fade to 0.08: almost nothing of them stands out any more.
-    EXPECT_FALSE (inkBox (day, { 20, 204, 820, 16 }).isEmpty());
-    EXPECT_TRUE (inkBox (night, { 20, 204, 820, 16 }, 40).isEmpty());
-    EXPECT_FALSE (inkBox (day, { 360, 318, 480, 16 }).isEmpty());
-    EXPECT_TRUE (inkBox (night, { 360, 318, 480, 16 }, 40).isEmpty());
+    EXPECT_FALSE (inkBox (day, {20, 204, 820, 16}).isEmpty());
+    EXPECT_TRUE (inkBox (night, {20, 204, 820, 16}, 40).isEmpty());
+    EXPECT_FALSE (inkBox (day, {360, 318, 480, 16}).isEmpty());
+    EXPECT_TRUE (inkBox (night, {360, 318, 480, 16}, 40).isEmpty());
 }
 
 TEST (EditorPainting, GlassLiesOverTheThreeDisplaysOnlyAndOnlyAfterTheReveal)
@@ -291,12 +298,13 @@ TEST (EditorPainting, GlassLiesOverTheThreeDisplaysOnlyAndOnlyAfterTheReveal)
         e.paintOverChildren (g);
         return image;
     };
-    EXPECT_EQ (kittest::inkedPixels (paintOver(), { 0, 0, 860, 404 }), 0);
+    EXPECT_EQ (kittest::inkedPixels (paintOver(), {0, 0, 860, 404}), 0);
 
     rig.reveal();
     const auto glass = paintOver();
-    const int inside = kittest::inkedPixels (glass, { 28, 78, 112, 100 }) + kittest::inkedPixels (glass, { 152, 78, 568, 100 })
-                       + kittest::inkedPixels (glass, { 732, 78, 100, 100 });
+    const int inside = kittest::inkedPixels (glass, {28, 78, 112, 100}) +
+                       kittest::inkedPixels (glass, {152, 78, 568, 100}) +
+                       kittest::inkedPixels (glass, {732, 78, 100, 100});
     EXPECT_GT (inside, 0);
-    EXPECT_EQ (kittest::inkedPixels (glass, { 0, 0, 860, 404 }), inside);
+    EXPECT_EQ (kittest::inkedPixels (glass, {0, 0, 860, 404}), inside);
 }

@@ -28,10 +28,7 @@ struct EditorRig
 
     ~EditorRig() { close(); }
 
-    void open()
-    {
-        editor.reset (static_cast<OrvoEditor*> (processor.createEditor()));
-    }
+    void open() { editor.reset (static_cast<OrvoEditor*> (processor.createEditor())); }
 
     /** Deletes the editor as the framework does. */
     void close()

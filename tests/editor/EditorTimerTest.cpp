@@ -25,7 +25,7 @@ struct RepaintRecorder : juce::CachedComponentImage
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override
     {
-        areas.add ({ 0, 0, 99999, 99999 });
+        areas.add ({0, 0, 99999, 99999});
         return false;
     }
     bool invalidate (const juce::Rectangle<int>& area) override
@@ -55,9 +55,11 @@ TEST (EditorTimer, WithWarmFontsTheFirstTickRevealsAndLogsTwoLines)
     EXPECT_GT (rig.ed().revealWaitStartMs, 0.0);
     const auto lines = rig.messages();
     ASSERT_GE (lines.size(), 2);
-    EXPECT_EQ (lines[lines.size() - 2], "editor: text input context unchanged (no window yet); background preload: "
-                                            + zelkui::getFontWarmUpStatus());
-    EXPECT_EQ (lines[lines.size() - 1], juce::String ("editor: fonts warm after 0 ms waiting; showing the window"));
+    EXPECT_EQ (lines[lines.size() - 2],
+               "editor: text input context unchanged (no window yet); background preload: " +
+                   zelkui::getFontWarmUpStatus());
+    EXPECT_EQ (lines[lines.size() - 1],
+               juce::String ("editor: fonts warm after 0 ms waiting; showing the window"));
     for (auto& l : lines)
         EXPECT_FALSE (l.contains ("still warming")) << l;
 
@@ -93,8 +95,10 @@ TEST (EditorTimer, WhileTheFontsWarmItWaitsUpTo1500MsAndTakesNothingFromTheProce
 
     const auto lines = rig.messages();
     ASSERT_EQ (lines.size(), linesBefore + 3);
-    EXPECT_EQ (lines[linesBefore], juce::String ("editor: fonts still warming after 1.5 s; showing the window anyway"));
-    EXPECT_TRUE (lines[linesBefore + 1].startsWith ("editor: text input context unchanged (no window yet); background preload: "));
+    EXPECT_EQ (lines[linesBefore],
+               juce::String ("editor: fonts still warming after 1.5 s; showing the window anyway"));
+    EXPECT_TRUE (lines[linesBefore + 1].startsWith (
+        "editor: text input context unchanged (no window yet); background preload: "));
     EXPECT_TRUE (lines[linesBefore + 2].startsWith ("editor: fonts warm after 16")) << lines[linesBefore + 2];
     EXPECT_TRUE (lines[linesBefore + 2].endsWith (" ms waiting; showing the window"));
 
@@ -188,7 +192,7 @@ TEST (EditorTimer, TheProgramStepTakesOnlyTheMarkOfTheProgramItSees)
         int pending;
         int pendingAfter;
     };
-    for (const auto c : { Case { 2, -1 }, Case { 3, 3 }, Case { -1, -1 } })
+    for (const auto c : {Case{2, -1}, Case{3, 3}, Case{-1, -1}})
     {
         SCOPED_TRACE (c.pending);
         EditorRig rig;
@@ -234,7 +238,9 @@ TEST (EditorTimer, AnIdleTickRepaintsOnlyTheMetersAndTheProgramKeys)
     e.setVisible (true);
     e.timerCallback();
 
-    RepaintRecorder panel, key;
+    // The components own their images.
+    auto& panel = *new RepaintRecorder();
+    auto& key = *new RepaintRecorder();
     e.setCachedComponentImage (&panel);
     e.programKeys[2]->setCachedComponentImage (&key);
     panel.areas.clear();
@@ -243,8 +249,11 @@ TEST (EditorTimer, AnIdleTickRepaintsOnlyTheMetersAndTheProgramKeys)
     // The meter panel grown by 2 px, then the lamps of the keys (those without an image of their own
     // pass their repaint up to the panel).
     using Areas = std::vector<juce::Rectangle<int>>;
-    const Areas idle { { 730, 76, 104, 104 }, { 28, 234, 104, 34 }, { 140, 234, 104, 34 }, { 28, 278, 104, 34 },
-                       { 140, 278, 104, 34 } };
+    const Areas idle{{730, 76, 104, 104},
+                     {28, 234, 104, 34},
+                     {140, 234, 104, 34},
+                     {28, 278, 104, 34},
+                     {140, 278, 104, 34}};
     e.timerCallback();
     EXPECT_EQ (Areas (panel.areas.begin(), panel.areas.end()), idle);
     EXPECT_EQ (key.areas.size(), 1);
@@ -253,10 +262,9 @@ TEST (EditorTimer, AnIdleTickRepaintsOnlyTheMetersAndTheProgramKeys)
     rig.setParameter ("mix", 0.5f);
     panel.areas.clear(); // the knob's own repaint
     e.timerCallback();
-    Areas changed { { 152, 78, 568, 100 }, { 28, 78, 112, 100 } };
+    Areas changed{{152, 78, 568, 100}, {28, 78, 112, 100}};
     changed.insert (changed.end(), idle.begin(), idle.end());
     EXPECT_EQ (Areas (panel.areas.begin(), panel.areas.end()), changed);
 
-    e.setCachedComponentImage (nullptr);
-    e.programKeys[2]->setCachedComponentImage (nullptr);
+    EXPECT_EQ (key.areas.size(), 2);
 }

@@ -19,7 +19,7 @@ struct ReadoutRig
     }
     ~ReadoutRig() { window.removeChildComponent (&readout); }
 
-    juce::Point<float> at (float x, float y) { return { 20.0f + x, 10.0f + y }; }
+    juce::Point<float> at (float x, float y) { return {20.0f + x, 10.0f + y}; }
 
     juce::Image paint()
     {
@@ -34,7 +34,7 @@ struct ReadoutRig
     }
 
     juce::SharedResourcePointer<zelkui::Fonts> fonts;
-    kittest::HeadlessWindow window { 240, 60 };
+    kittest::HeadlessWindow window{240, 60};
     OrvoEditor::Readout readout;
     int clicks = 0;
 };
@@ -48,7 +48,7 @@ juce::Rectangle<int> greenInk (const juce::Image& image, juce::Rectangle<int> ar
         {
             const auto c = image.getPixelAt (x, y);
             if (c.getGreen() > 90 && c.getGreen() > c.getRed() + 30)
-                box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+                box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({x, y, 1, 1});
         }
     return box;
 }
@@ -83,9 +83,9 @@ TEST (Readout, AClickWithoutADragOpensWithEitherButtonADragDoesNot)
         int clicks;
     };
     const Case cases[] = {
-        { "left click", juce::ModifierKeys::leftButtonModifier, 0.0f, 1 },
-        { "right click", juce::ModifierKeys::rightButtonModifier, 0.0f, 1 },
-        { "left drag", juce::ModifierKeys::leftButtonModifier, 30.0f, 0 },
+        {"left click", juce::ModifierKeys::leftButtonModifier, 0.0f, 1},
+        {"right click", juce::ModifierKeys::rightButtonModifier, 0.0f, 1},
+        {"left drag", juce::ModifierKeys::leftButtonModifier, 30.0f, 0},
     };
     for (const auto& c : cases)
     {
@@ -109,17 +109,17 @@ TEST (Readout, AClickWithoutADragOpensWithEitherButtonADragDoesNot)
 TEST (Readout, TheTextStartsInItsBoxAndIsCutAtItsEnd)
 {
     ReadoutRig rig;
-    EXPECT_TRUE (greenInk (rig.paint(), { 0, 0, 196, 30 }).isEmpty()); // no text provider: no text
+    EXPECT_TRUE (greenInk (rig.paint(), {0, 0, 196, 30}).isEmpty()); // no text provider: no text
 
     rig.readout.text = [] { return juce::String ("HALL 2.6"); };
-    const auto shortName = greenInk (rig.paint(), { 0, 0, 196, 30 });
+    const auto shortName = greenInk (rig.paint(), {0, 0, 196, 30});
     EXPECT_GE (shortName.getX(), 65); // its glow reaches 1 px left of the box
     EXPECT_LE (shortName.getX(), 68);
     EXPECT_NEAR (shortName.toFloat().getCentreY(), 15.0f, 1.5f);
 
     rig.readout.text = [] { return juce::String ("A VERY LONG PRESET NAME INDEED"); };
     const auto longName = rig.paint();
-    const auto ink = greenInk (longName, { 0, 0, 196, 30 });
+    const auto ink = greenInk (longName, {0, 0, 196, 30});
     EXPECT_LE (ink.getRight(), 66 + 106 + 1);
     EXPECT_GT (ink.getRight(), 160); // runs to the end of the box
 }
@@ -136,8 +136,10 @@ TEST (Readout, TheArrowBrightensWhileTheMouseIsOverTheReadout)
     const auto awayAgain = rig.paint();
 
     const auto colourAt = [] (const juce::Image& image) { return image.getPixelAt (183, 16); };
-    EXPECT_LE (kittest::rgbDistance (colourAt (away), juce::Colour (0xff8e9297)), 40) << kittest::hex (colourAt (away));
-    EXPECT_LE (kittest::rgbDistance (colourAt (over), juce::Colour (0xffe4e6e8)), 40) << kittest::hex (colourAt (over));
+    EXPECT_LE (kittest::rgbDistance (colourAt (away), juce::Colour (0xff8e9297)), 40)
+        << kittest::hex (colourAt (away));
+    EXPECT_LE (kittest::rgbDistance (colourAt (over), juce::Colour (0xffe4e6e8)), 40)
+        << kittest::hex (colourAt (over));
     EXPECT_TRUE (kittest::samePixels (away, awayAgain));
     EXPECT_GT (brightest (over, arrow), brightest (away, arrow));
 }

@@ -45,9 +45,14 @@ TEST (EditorRender, SavesTheRevealedPanelInItsMainStates)
     rig.ed().detailKey.setToggleState (false, juce::dontSendNotification);
     rig.ed().handleDetailToggle();
 
-    rig.ed().selectPreset (13);
-    rig.ed().timerCallback();
-    save (rig.snapshot(), "double");
+    for (const auto& [preset, name] :
+         {std::pair<int, const char*>{9, "slap"}, {12, "symphony"}, {13, "double"}})
+    {
+        rig.ed().selectPreset (preset);
+        rig.ed().timerCallback();
+        save (rig.snapshot(), name);
+    }
 
-    EXPECT_TRUE (renderFolder().getChildFile ("double.png").existsAsFile());
+    for (const char* name : {"hall", "hall-night", "hall-detail", "slap", "symphony", "double"})
+        EXPECT_TRUE (renderFolder().getChildFile (juce::String (name) + ".png").existsAsFile()) << name;
 }
