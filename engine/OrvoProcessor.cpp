@@ -664,6 +664,13 @@ void OrvoProcessor::setStateInformation (const void* data, int sizeInBytes)
             tree.removeChild (i, nullptr);
     }
 
+    // A value beyond the float range reaches the audio clamped to an end of the range, but the framework
+    // keeps the document's text while the parameter does not move, and would save it again: store the end.
+    for (auto child : tree)
+        if (auto* param = parameters.getParameter (child.getProperty ("id").toString()))
+            if (const double v = child.getProperty ("value"); std::abs (v) > std::numeric_limits<float>::max())
+                child.setProperty ("value", param->convertFrom0to1 (v > 0.0 ? 1.0f : 0.0f), nullptr);
+
     // The framework resets a parameter that the document does not mention to its default; it keeps its
     // present value instead, so the document gets an entry holding that value.
     juce::StringArray mentioned;

@@ -106,3 +106,40 @@ TEST (NonFiniteParameterValue, LeavesEveryParameterItsAudioAndItsStateAsTheyWere
         EXPECT_EQ (stateOf (sent), stateBefore) << use.id;
     }
 }
+
+TEST (NonFiniteParameterValue, AStoredInfinityIsSavedAsTheEndItIsClampedTo)
+{
+    // The framework clamps it for the audio, but keeps the document's text in its tree when the parameter
+    // was at that end already, and would save it again.
+    OrvoProcessor p;
+
+    for (auto* base : p.getParameters())
+    {
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (base);
+        for (const float start : { 0.0f, 1.0f })
+            for (const char* stored : { "inf", "-inf", "1e999", "-1e999", "1e39" })
+            {
+                param->setValueNotifyingHost (start);
+
+                juce::MemoryBlock before;
+                p.getStateInformation (before);
+                auto xml = juce::AudioProcessor::getXmlFromBinary (before.getData(), (int) before.getSize());
+                ASSERT_NE (xml, nullptr);
+                xml->getChildByAttribute ("id", param->paramID)->setAttribute ("value", stored);
+                juce::MemoryBlock document;
+                juce::AudioProcessor::copyXmlToBinary (*xml, document);
+                p.setStateInformation (document.getData(), (int) document.getSize());
+
+                const float end = param->convertFrom0to1 (stored[0] == '-' ? 0.0f : 1.0f);
+                EXPECT_EQ (rawParameter (p, param->paramID.toRawUTF8()), end) << param->paramID << " " << stored;
+
+                juce::MemoryBlock after;
+                p.getStateInformation (after);
+                const auto saved = juce::AudioProcessor::getXmlFromBinary (after.getData(), (int) after.getSize());
+                ASSERT_NE (saved, nullptr);
+                const auto text = saved->getChildByAttribute ("id", param->paramID)->getStringAttribute ("value");
+                EXPECT_EQ ((float) text.getDoubleValue(), end)
+                    << param->paramID << " from " << start << ": " << stored << " saved as " << text;
+            }
+    }
+}
