@@ -1,5 +1,6 @@
 // Normalised values that are not finite, as a careless host sends them, for every parameter while the
 // program that uses it runs: the parameter, the audio and the stored state stay exactly as they were.
+// And stored values beyond the float range: saved again as the end of the range they are clamped to.
 #include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,19 @@ juce::MemoryBlock stateOf (OrvoProcessor& p)
     juce::MemoryBlock m;
     p.getStateInformation (m);
     return m;
+}
+
+std::unique_ptr<juce::XmlElement> savedDocument (OrvoProcessor& p)
+{
+    const auto m = stateOf (p);
+    return juce::AudioProcessor::getXmlFromBinary (m.getData(), (int) m.getSize());
+}
+
+void load (OrvoProcessor& p, const juce::XmlElement& document)
+{
+    juce::MemoryBlock m;
+    juce::AudioProcessor::copyXmlToBinary (document, m);
+    p.setStateInformation (m.getData(), (int) m.getSize());
 }
 
 bool allFinite (const juce::AudioBuffer<float>& b)
@@ -116,30 +130,23 @@ TEST (NonFiniteParameterValue, AStoredInfinityIsSavedAsTheEndItIsClampedTo)
     for (auto* base : p.getParameters())
     {
         auto* param = dynamic_cast<juce::RangedAudioParameter*> (base);
+        const auto id = param->paramID;
+
         for (const float start : { 0.0f, 1.0f })
             for (const char* stored : { "inf", "-inf", "1e999", "-1e999", "1e39" })
             {
                 param->setValueNotifyingHost (start);
-
-                juce::MemoryBlock before;
-                p.getStateInformation (before);
-                auto xml = juce::AudioProcessor::getXmlFromBinary (before.getData(), (int) before.getSize());
-                ASSERT_NE (xml, nullptr);
-                xml->getChildByAttribute ("id", param->paramID)->setAttribute ("value", stored);
-                juce::MemoryBlock document;
-                juce::AudioProcessor::copyXmlToBinary (*xml, document);
-                p.setStateInformation (document.getData(), (int) document.getSize());
+                auto document = savedDocument (p);
+                document->getChildByAttribute ("id", id)->setAttribute ("value", stored);
+                load (p, *document);
 
                 const float end = param->convertFrom0to1 (stored[0] == '-' ? 0.0f : 1.0f);
-                EXPECT_EQ (rawParameter (p, param->paramID.toRawUTF8()), end) << param->paramID << " " << stored;
+                EXPECT_EQ (rawParameter (p, id.toRawUTF8()), end) << id << " " << stored;
 
-                juce::MemoryBlock after;
-                p.getStateInformation (after);
-                const auto saved = juce::AudioProcessor::getXmlFromBinary (after.getData(), (int) after.getSize());
-                ASSERT_NE (saved, nullptr);
-                const auto text = saved->getChildByAttribute ("id", param->paramID)->getStringAttribute ("value");
+                const auto saved = savedDocument (p);
+                const auto text = saved->getChildByAttribute ("id", id)->getStringAttribute ("value");
                 EXPECT_EQ ((float) text.getDoubleValue(), end)
-                    << param->paramID << " from " << start << ": " << stored << " saved as " << text;
+                    << id << " from " << start << ": " << stored << " saved as " << text;
             }
     }
 }
