@@ -95,7 +95,7 @@ private:
     float centsFrom (const char* pitchId, const char* fineId) const;
     void selectVoicingFor (int program);
     void clearUnits();
-    static constexpr int chunkLength = 128;
+    static constexpr int chunkLength = 256;
 
     /** Per-sample values of one chunk that the units take. */
     struct ChunkValues

@@ -21,7 +21,7 @@ void DoubleShifter::process (const float* x, const float* leftCents, const float
                              const float* rightCents, const float* rightDelayMs, float* left, float* right, int n)
 {
     // The low-pass does not hear the line, so it runs ahead over the block.
-    constexpr int maxRun = 128;
+    constexpr int maxRun = 256;
     float filtered[maxRun];
     for (int start = 0; start < n; start += maxRun)
     {

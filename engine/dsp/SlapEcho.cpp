@@ -20,7 +20,7 @@ void SlapEcho::clear()
 void SlapEcho::process (const float* x, const float* ltimeMs, const float* rtimeMs, const float* feedback,
                         float* left, float* right, int n)
 {
-    constexpr int maxRun = 128;
+    constexpr int maxRun = 256;
     float filtered[maxRun], tapA[maxRun], tapB[maxRun], written[maxRun];
 
     for (int start = 0; start < n;)

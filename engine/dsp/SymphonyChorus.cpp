@@ -78,7 +78,7 @@ void SymphonyChorus::process (const float* x, const float* speedHz, const float*
 {
     constexpr float twoPi = 6.28318530717958647692f;
     constexpr float degreesToRadians = 0.0174533f;
-    constexpr int maxRun = 128;
+    constexpr int maxRun = 256;
     const float fsf = (float) sampleRate;
     const float ms = fsf * 0.001f;
 
@@ -94,20 +94,35 @@ void SymphonyChorus::process (const float* x, const float* speedHz, const float*
 
         // The low-pass and the oscillators do not hear the line: they run ahead over the run.
         lowpass.process (x + start, filtered, m);
+        const auto increments = [fsf] (float speed, float& fastStep, float& slowStep)
+        {
+            const float fastRate = std::max (speed, 0.01f) * 0.94f;
+            const float slowRate = fastRate / 10.8f;
+            fastStep = fastRate / fsf;
+            slowStep = slowRate / fsf;
+        };
+        const bool steady = std::all_of (speedHz + start, speedHz + start + m,
+                                         [&] (float v) { return v == speedHz[start]; });
+        float fastStep = 0.0f, slowStep = 0.0f;
+        increments (speedHz[start], fastStep, slowStep);
+        float fp = fastPhase, sp = slowPhase;
         for (int j = 0; j < m; ++j)
         {
-            const float fastRate = std::max (speedHz[start + j], 0.01f) * 0.94f;
-            const float slowRate = fastRate / 10.8f;
-            fastPhase += fastRate / fsf;
-            if (fastPhase >= 1.0f)
-                fastPhase -= 1.0f;
-            slowPhase += slowRate / fsf;
-            if (slowPhase >= 1.0f)
-                slowPhase -= 1.0f;
-            fast[j] = fastPhase;
-            slow[j] = slowPhase;
-            scale[j] = depthPercent[start + j] / 50.0f;
+            if (! steady)
+                increments (speedHz[start + j], fastStep, slowStep);
+            fp += fastStep;
+            if (fp >= 1.0f)
+                fp -= 1.0f;
+            sp += slowStep;
+            if (sp >= 1.0f)
+                sp -= 1.0f;
+            fast[j] = fp;
+            slow[j] = sp;
         }
+        fastPhase = fp;
+        slowPhase = sp;
+        for (int j = 0; j < m; ++j)
+            scale[j] = depthPercent[start + j] / 50.0f;
 
         // The six sines are the costly part; nothing else in this loop keeps them from running back to back.
         constexpr float offsets[6] = {121.0f, 98.0f, 255.0f, 233.0f, 345.0f, 323.0f};

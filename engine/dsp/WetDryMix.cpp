@@ -22,13 +22,17 @@ void mixWetDry (float* io, const float* dry, const float* wet, const float* fo, 
     {
         const __m128 w = _mm_mul_ps (_mm_loadu_ps (wet + i), _mm_loadu_ps (fo + i));
 
-        // softClip with both of its branches worked out and the taken one kept.
+        // softClip with both of its branches worked out and the taken one kept, unless all four are linear.
         const __m128 a = _mm_andnot_ps (signBit, w);
-        const __m128 t = _mm_div_ps (_mm_sub_ps (a, knee), range);
-        const __m128 magnitude = _mm_add_ps (knee, _mm_div_ps (_mm_mul_ps (range, t), _mm_add_ps (t, one)));
-        const __m128 signedMagnitude = _mm_xor_ps (magnitude, _mm_and_ps (_mm_cmplt_ps (w, zero), signBit));
         const __m128 linear = _mm_cmple_ps (a, knee);
-        const __m128 clipped = _mm_or_ps (_mm_and_ps (linear, w), _mm_andnot_ps (linear, signedMagnitude));
+        __m128 clipped = w;
+        if (_mm_movemask_ps (linear) != 15)
+        {
+            const __m128 t = _mm_div_ps (_mm_sub_ps (a, knee), range);
+            const __m128 magnitude = _mm_add_ps (knee, _mm_div_ps (_mm_mul_ps (range, t), _mm_add_ps (t, one)));
+            const __m128 signedMagnitude = _mm_xor_ps (magnitude, _mm_and_ps (_mm_cmplt_ps (w, zero), signBit));
+            clipped = _mm_or_ps (_mm_and_ps (linear, w), _mm_andnot_ps (linear, signedMagnitude));
+        }
 
         const __m128 m = _mm_loadu_ps (mix + i);
         const __m128 out = _mm_mul_ps (
