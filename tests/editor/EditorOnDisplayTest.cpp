@@ -23,6 +23,17 @@ juce::Component* openMenuWindow()
     return nullptr;
 }
 
+/** Saves a picture next to the panel renders, for a person to look at. */
+void saveForLooking (juce::Component& c, const char* name)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-renders");
+    folder.createDirectory();
+    auto file = folder.getChildFile (juce::String (name) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+}
+
 /** The editor revealed in its own top-level window, as a host shows it. */
 struct WindowedRig : EditorRig
 {
@@ -73,6 +84,41 @@ TEST (EditorOnDisplay, ClosingThePanelWhileItsPresetMenuIsOpenClosesTheMenuAndCh
         EXPECT_EQ (rig.processor.currentPreset.load(), 0);
         EXPECT_EQ (rig.messages().strings.getLast(), juce::String ("editor: fully destroyed"));
     }
+}
+
+TEST (EditorOnDisplay, RealClicksOnTheReadoutAndAMenuItemLoadThatPreset)
+{
+    if (!haveDisplay() || !juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "needs a display and xdotool";
+
+    const auto clickAt = [] (juce::Point<int> screen)
+    {
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE (
+            xdotool.start (juce::StringArray{"xdotool", "mousemove", juce::String (screen.x),
+                                             juce::String (screen.y), "sleep", "0.3", "click", "1"}));
+        xdotool.waitForProcessToFinish (5000);
+    };
+
+    WindowedRig rig;
+    clickAt (rig.ed().readout.getScreenBounds().getCentre());
+    ASSERT_TRUE (testsupport::pumpUntil ([] { return openMenuWindow() != nullptr; }, 3000));
+    auto* menu = openMenuWindow();
+    testsupport::pumpFor (300); // the menu ignores a release in its first 250 ms
+
+    saveForLooking (*menu, "preset-menu");
+
+    // Items in menu order, headers included: "LONG ECHO" is the last of the SLAP section.
+    ASSERT_GT (menu->getNumChildComponents(), 16);
+    auto* item = menu->getChildComponent (16);
+    clickAt (item->getScreenBounds().getCentre());
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return rig.processor.currentPreset.load() == 17; }, 3000));
+
+    EXPECT_FLOAT_EQ (rig.parameter ("program"), 2.0f);
+    EXPECT_FLOAT_EQ (rig.parameter ("ltime"), 1000.0f);
+    EXPECT_EQ (rig.ed().presetNameText(), juce::String ("LONG ECHO"));
+    testsupport::pumpUntil ([] { return openMenuWindow() == nullptr; });
+    EXPECT_EQ (openMenuWindow(), nullptr);
 }
 
 TEST (EditorOnDisplay, AMenuDismissedWithoutAChoiceLoadsNothing)
@@ -127,6 +173,7 @@ TEST (EditorOnDisplay, HoveringAKeyShowsItsTipInTheCockpitLook)
     const bool shown = testsupport::pumpUntil ([&] { return rig.ed().tipWindow.isVisible(); }, 4000);
     ASSERT_TRUE (shown);
     EXPECT_TRUE (rig.ed().tipWindow.isOnDesktop());
+    saveForLooking (rig.ed().tipWindow, "tooltip");
     // Placed by the look next to the pointer, on the screen.
     EXPECT_LT (
         rig.ed().tipWindow.getScreenBounds().getCentre().getDistanceFrom (key.getScreenBounds().getCentre()),
