@@ -34,6 +34,17 @@ juce::StringArray visibleWindows()
     return ids;
 }
 
+/** Width and height of a window, as xdotool reports them. */
+juce::Point<int> windowSize (const juce::String& id)
+{
+    juce::StringPairArray values;
+    for (const auto& line :
+         juce::StringArray::fromLines (run ({"xdotool", "getwindowgeometry", "--shell", id})))
+        values.set (line.upToFirstOccurrenceOf ("=", false, false),
+                    line.fromFirstOccurrenceOf ("=", false, false));
+    return {values["WIDTH"].getIntValue(), values["HEIGHT"].getIntValue()};
+}
+
 /** Every top-level window, mapped or not: a window the plug-in forgot to destroy stays in this list. */
 int topLevelWindowCount()
 {
@@ -182,18 +193,24 @@ TEST_F (HostedEditor, ClosesWhileItsPresetMenuIsOpen)
     ASSERT_NE (window, nullptr);
     const auto shown = visibleWindows();
 
-    // The readout's centre, in panel coordinates (544, 33, 196, 30).
-    clickOnScreen (window->editor->getScreenPosition() + juce::Point<int> (642, 48));
-    pump (600);
+    // The readout's centre, in panel coordinates (544, 33, 196, 30). On a loaded machine the panel may
+    // still be covered at the first click, which the cover takes; so click again until a menu shows.
+    juce::StringArray added;
+    for (int attempt = 0; attempt < 6 && added.isEmpty(); ++attempt)
+    {
+        clickOnScreen (window->editor->getScreenPosition() + juce::Point<int> (642, 48));
+        pump (600);
+        // The menu: 18 items and 5 headers, at least as wide as the readout (a tooltip is far smaller).
+        for (const auto& id : visibleWindows())
+            if (!shown.contains (id) && windowSize (id).x >= 196 && windowSize (id).y > 300)
+                added.add (id);
+    }
+
     const auto shots = juce::SystemStats::getEnvironmentVariable ("ORVO_SCREENSHOT_DIR", {});
     if (shots.isNotEmpty() && juce::File (shots).createDirectory())
         run ({"import", "-window", "root",
               juce::File (shots).getChildFile ("hosted-menu.png").getFullPathName()});
 
-    juce::StringArray added;
-    for (const auto& id : visibleWindows())
-        if (!shown.contains (id))
-            added.add (id);
     ASSERT_FALSE (added.isEmpty()) << "no preset menu appeared after a click on the readout";
 
     window.reset();
