@@ -59,7 +59,16 @@ start_app()
   # The panel sits at the bottom of the window's content, inside a 1-pixel border.
   px=$((wx + (ww - 860) / 2)); py=$((wy + wh - 1 - 404))
   [ "$ww" -eq 862 ] || fail "window is ${ww} wide, expected the 860-pixel panel plus its border"
-  sleep 2.2 # the cover goes once the fonts are warm, at the latest after 1.5 s
+  # The cover, one flat colour, goes once the fonts are warm (at the latest after 1.5 s).
+  local spread=0
+  for _ in $(seq 60); do
+    spread=$(import -window root -crop "860x404+${px}+${py}" +repage png:- 2>/dev/null |
+               convert png:- -colorspace gray -format '%[fx:standard_deviation]' info: 2>/dev/null)
+    awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }' && break
+    sleep 0.1
+  done
+  awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }' || { echo "FAIL: the panel stayed covered"; exit 1; }
+  sleep 0.3
 }
 
 # Closes the window as a user does (its close button), which stores the plug-in state; waits for the exit.
