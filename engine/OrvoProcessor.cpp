@@ -274,15 +274,18 @@ void OrvoProcessor::runProgram (const ChunkValues& v, float* wetL, float* wetR, 
     float x[chunkLength];
     if (currentProgram <= 1)
     {
+        // The decay is set per sample inside the engine's block run.
+        auto hp = inputHighpass, lp = inputLowpass;
         for (int j = 0; j < n; ++j)
         {
-            const float y = inputHighpass.tick (v.q[j]);
-            const float z = inputLowpass.tick (y);
+            const float y = hp.tick (v.q[j]);
+            const float z = lp.tick (y);
             predelayLine.write (z * v.fi[j]);
-            reverbEngine.setDecay (v.time[j], v.high[j]);
-            const float r = predelayLine.read (v.predelay[j]);
-            reverbEngine.tick (r, wetL[j], wetR[j]);
+            x[j] = predelayLine.read (v.predelay[j]);
         }
+        inputHighpass = hp;
+        inputLowpass = lp;
+        reverbEngine.process (x, v.time, v.high, wetL, wetR, n);
         return;
     }
 

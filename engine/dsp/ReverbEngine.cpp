@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void ReverbEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -122,6 +126,19 @@ void ReverbEngine::updateReadPositions() noexcept
 
     for (std::size_t k = 0; k < (std::size_t) numOscillators; ++k)
         lfoIncrements[k] = lfoRates[k] / fsf;
+
+    // The shortest line read: an inner tap, or a modulated end at its lowest.
+    int32_t shortest = lineCapacity;
+    for (std::size_t i = 0; i < (std::size_t) numLines; ++i)
+    {
+        shortest = std::min ({shortest, innerTaps[i].whole, lineTaps[i].whole});
+        if ((i & 1) != 0 && modulationDepth > 0.0f)
+            shortest = std::min (shortest, (int32_t) (lineLengths[i] - modulationDepth) - 1);
+    }
+    int32_t deepestEarly = tankTap.whole;
+    for (int j = 0; j < numEarlyTaps; ++j)
+        deepestEarly = std::max (deepestEarly, earlyTaps[(std::size_t) j].whole);
+    longestRun = std::max (1, std::min ({maxRun, (int) shortest + 1, (int) (earlyLine.length - deepestEarly - 2)}));
 }
 
 void ReverbEngine::setDecay (float time, float high) noexcept
@@ -165,4 +182,217 @@ void ReverbEngine::setDecay (float time, float high) noexcept
     const float ratio = clampedTime / v.referenceTime;
     const float exponent = ratio < 1.0f ? v.gainExponentBelow : v.gainExponentAbove;
     wetGain = std::pow (ratio, exponent) * v.wetGainAtReference;
+}
+
+void ReverbEngine::process (const float* x, const float* time, const float* high, float* left, float* right,
+                            int n) noexcept
+{
+    for (int start = 0; start < n; start += longestRun)
+    {
+        const int m = std::min (n - start, longestRun);
+        processRun (x + start, time + start, high + start, left + start, right + start, m);
+    }
+}
+
+namespace
+{
+/** One section on two lanes (left, right) of a vector; the section's own operations per lane. */
+struct StereoSection
+{
+#if defined(__SSE2__)
+    __m128 b0, b1, b2, a1, a2, s1, s2;
+
+    StereoSection (const BiquadTdf2& l, const BiquadTdf2& r)
+        : b0 (_mm_setr_ps (l.b0, r.b0, 0, 0)), b1 (_mm_setr_ps (l.b1, r.b1, 0, 0)),
+          b2 (_mm_setr_ps (l.b2, r.b2, 0, 0)), a1 (_mm_setr_ps (l.a1, r.a1, 0, 0)),
+          a2 (_mm_setr_ps (l.a2, r.a2, 0, 0)), s1 (_mm_setr_ps (l.s1, r.s1, 0, 0)), s2 (_mm_setr_ps (l.s2, r.s2, 0, 0))
+    {
+    }
+
+    __m128 tick (__m128 x) noexcept
+    {
+        const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
+        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+        return y;
+    }
+
+    void storeStates (BiquadTdf2& l, BiquadTdf2& r) const noexcept
+    {
+        alignas (16) float v1[4], v2[4];
+        _mm_store_ps (v1, s1);
+        _mm_store_ps (v2, s2);
+        l.s1 = v1[0];
+        r.s1 = v1[1];
+        l.s2 = v2[0];
+        r.s2 = v2[1];
+    }
+#endif
+};
+} // namespace
+
+void ReverbEngine::processRun (const float* x, const float* time, const float* high, float* left, float* right,
+                               int n) noexcept
+{
+    constexpr float twoPi = 6.283185307179586f;
+    const ReverbVoicing& v = *voicing;
+    Run& w = run;
+
+    // Decay: once for the run when it holds, as the calls after the first would change nothing.
+    const bool steady = std::all_of (time, time + n, [&] (float t) { return t == time[0]; })
+                        && std::all_of (high, high + n, [&] (float h) { return h == high[0]; });
+    if (steady)
+        setDecay (time[0], high[0]);
+    for (int j = 0; j < n; ++j)
+    {
+        if (! steady)
+            setDecay (time[j], high[j]);
+        std::copy (lineGains.begin(), lineGains.end(), w.gains[j]);
+        std::copy (dampingCoefficients.begin(), dampingCoefficients.end(), w.damping[j]);
+        w.wet[j] = wetGain;
+    }
+
+    // Early reflections and the network input, read after the run's early writes from where each
+    // sample stood.
+    earlyLine.writeBlock (x, n);
+    for (int side = 0; side < 2; ++side)
+    {
+        float* e = w.early[side];
+        std::fill (e, e + n, 0.0f);
+        for (int k = side == 0 ? 0 : numEarlyLeft; k < (side == 0 ? numEarlyLeft : numEarlyTaps); ++k)
+        {
+            earlyLine.readBlock (earlyTaps[(std::size_t) k], w.tmp, n, n - 1);
+            const float g = earlyTapGains[(std::size_t) k];
+            for (int j = 0; j < n; ++j)
+                e[j] += g * w.tmp[j];
+        }
+    }
+    earlyLine.readBlock (tankTap, w.u, n, n - 1);
+
+    for (auto& diffuser : diffusers)
+        for (int j = 0; j < n; ++j)
+            w.u[j] = diffuser.tick (w.u[j]);
+
+    // Every line read of the run is older than the run (see longestRun), so the reads come first and
+    // the writes after the whole run.
+    for (int i = 0; i < numLines; ++i)
+    {
+        const auto& line = lines[(std::size_t) i];
+        if ((i & 1) != 0 && modulationDepth > 0.0f)
+        {
+            float& phase = lfoPhases[(std::size_t) (i / 2)];
+            const float increment = lfoIncrements[(std::size_t) (i / 2)];
+            for (int j = 0; j < n; ++j)
+            {
+                phase += increment;
+                if (phase >= 1.0f)
+                    phase -= 1.0f;
+                const float d = lineLengths[(std::size_t) i] + modulationDepth * std::sin (twoPi * phase);
+                w.r[i][j] = line.read (FractionalDelay::split (d), -j);
+            }
+        }
+        else
+        {
+            line.readBlock (lineTaps[(std::size_t) i], w.r[i], n);
+        }
+        line.readBlock (innerTaps[(std::size_t) i], w.t[i], n);
+    }
+
+    // The recirculation, sample by sample: the eight lines in two four-lane halves.
+#if defined(__SSE2__)
+    __m128 state0 = _mm_loadu_ps (dampingStates.data()), state1 = _mm_loadu_ps (dampingStates.data() + 4);
+    const __m128 oddNegative = _mm_setr_ps (0.0f, -0.0f, 0.0f, -0.0f);
+    for (int j = 0; j < n; ++j)
+    {
+        const __m128 r0 = _mm_setr_ps (w.r[0][j], w.r[1][j], w.r[2][j], w.r[3][j]);
+        const __m128 r1 = _mm_setr_ps (w.r[4][j], w.r[5][j], w.r[6][j], w.r[7][j]);
+        state0 = _mm_add_ps (r0, _mm_mul_ps (_mm_loadu_ps (w.damping[j]), _mm_sub_ps (state0, r0)));
+        state1 = _mm_add_ps (r1, _mm_mul_ps (_mm_loadu_ps (w.damping[j] + 4), _mm_sub_ps (state1, r1)));
+
+        alignas (16) float y[numLines];
+        _mm_store_ps (y, state0);
+        _mm_store_ps (y + 4, state1);
+        const float m = 2.0f * (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * 0.125f;
+
+        const __m128 mv = _mm_set1_ps (m);
+        const __m128 input = _mm_xor_ps (_mm_set1_ps (0.35f * w.u[j]), oddNegative); // + for even lines, - for odd
+        const __m128 w0 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (mv, state0), _mm_loadu_ps (w.gains[j])), input);
+        const __m128 w1 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (mv, state1), _mm_loadu_ps (w.gains[j] + 4)), input);
+
+        alignas (16) float written[numLines];
+        _mm_store_ps (written, w0);
+        _mm_store_ps (written + 4, w1);
+        for (int i = 0; i < numLines; ++i)
+        {
+            w.y[i][j] = y[i];
+            w.w[i][j] = written[i];
+        }
+    }
+    _mm_storeu_ps (dampingStates.data(), state0);
+    _mm_storeu_ps (dampingStates.data() + 4, state1);
+#else
+    for (int j = 0; j < n; ++j)
+    {
+        float y[numLines];
+        for (int i = 0; i < numLines; ++i)
+        {
+            float& state = dampingStates[(std::size_t) i];
+            state = w.r[i][j] + w.damping[j][i] * (state - w.r[i][j]);
+            y[i] = state;
+            w.y[i][j] = state;
+        }
+        const float m = 2.0f * (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * 0.125f;
+        for (int i = 0; i < numLines; ++i)
+        {
+            const float feedback = (m - y[i]) * w.gains[j][i];
+            w.w[i][j] = (i & 1) == 0 ? feedback + 0.35f * w.u[j] : feedback - 0.35f * w.u[j];
+        }
+    }
+#endif
+    for (int i = 0; i < numLines; ++i)
+        lines[(std::size_t) i].writeBlock (w.w[i], n);
+
+    // The late sums, sample by sample in their written order, four samples at a time.
+    const auto& t = w.t;
+    const auto& y = w.y;
+    for (int j = 0; j < n; ++j)
+    {
+        const float taps = -t[0][j] - t[1][j] + t[2][j] - t[3][j] + t[4][j] + t[5][j] + t[6][j] + t[7][j];
+        const float ends = y[0][j] + y[1][j] - y[2][j] + y[3][j] - y[4][j] + y[5][j] + y[6][j] - y[7][j];
+        w.late[0][j] = 0.25f * w.wet[j] * (v.tapMix * taps + ends);
+    }
+    for (int j = 0; j < n; ++j)
+    {
+        const float taps = t[0][j] + t[1][j] + t[2][j] + t[3][j] - t[4][j] - t[5][j] - t[6][j] + t[7][j];
+        const float ends = y[0][j] - y[1][j] + y[2][j] + y[3][j] + y[4][j] - y[5][j] + y[6][j] - y[7][j];
+        w.late[1][j] = 0.25f * w.wet[j] * (v.tapMix * taps + ends);
+    }
+
+    // Output filters, left and right side by side.
+#if defined(__SSE2__)
+    StereoSection shelf (lowShelf[0], lowShelf[1]), lp1 (outputLowpass[0][0], outputLowpass[1][0]),
+        lp2 (outputLowpass[0][1], outputLowpass[1][1]), hp (highPass[0], highPass[1]);
+    for (int j = 0; j < n; ++j)
+    {
+        __m128 a = shelf.tick (_mm_setr_ps (w.late[0][j], w.late[1][j], 0.0f, 0.0f));
+        a = _mm_add_ps (a, _mm_setr_ps (w.early[0][j], w.early[1][j], 0.0f, 0.0f));
+        a = hp.tick (lp2.tick (lp1.tick (a)));
+        alignas (16) float out[4];
+        _mm_store_ps (out, a);
+        left[j] = out[0];
+        right[j] = out[1];
+    }
+    shelf.storeStates (lowShelf[0], lowShelf[1]);
+    lp1.storeStates (outputLowpass[0][0], outputLowpass[1][0]);
+    lp2.storeStates (outputLowpass[0][1], outputLowpass[1][1]);
+    hp.storeStates (highPass[0], highPass[1]);
+#else
+    for (int j = 0; j < n; ++j)
+    {
+        float a = lowShelf[0].tick (w.late[0][j]) + w.early[0][j];
+        left[j] = highPass[0].tick (outputLowpass[0][1].tick (outputLowpass[0][0].tick (a)));
+        float b = lowShelf[1].tick (w.late[1][j]) + w.early[1][j];
+        right[j] = highPass[1].tick (outputLowpass[1][1].tick (outputLowpass[1][0].tick (b)));
+    }
+#endif
 }

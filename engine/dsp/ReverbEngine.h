@@ -38,6 +38,9 @@ public:
     /** One input sample in, one wet sample per channel out. */
     void tick (float x, float& left, float& right) noexcept;
 
+    /** setDecay (time[j], high[j]) and tick (x[j]) for each of n samples; the same output. */
+    void process (const float* x, const float* time, const float* high, float* left, float* right, int n) noexcept;
+
     double sampleRate = 48000.0;
     int32_t lineCapacity = 2000;
     const ReverbVoicing* voicing = &hallVoicing;
@@ -77,8 +80,25 @@ public:
     std::array<FractionalDelay::Tap, numLines> innerTaps{}; // 0.37 of each line
     std::array<float, numOscillators> lfoIncrements{};
 
+    /** The longest run that process() works out stage by stage: no line read in it reaches a sample
+        written within it, nor does any early read reach a slot that the run's early writes reuse. */
+    int longestRun = 1;
+
 private:
+    static constexpr int maxRun = 128;
+
+    /** Per-sample values of one run, kept here rather than on the audio thread's stack. */
+    struct Run
+    {
+        float early[2][maxRun], u[maxRun], tmp[maxRun];
+        float r[numLines][maxRun], t[numLines][maxRun], y[numLines][maxRun], w[numLines][maxRun];
+        float gains[maxRun][numLines], damping[maxRun][numLines], wet[maxRun];
+        float late[2][maxRun];
+    };
+    Run run;
+
     void updateReadPositions() noexcept;
+    void processRun (const float* x, const float* time, const float* high, float* left, float* right, int n) noexcept;
 };
 
 inline void ReverbEngine::tick (float x, float& left, float& right) noexcept
