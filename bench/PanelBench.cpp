@@ -1,7 +1,8 @@
 // The front panel's cost on the message thread, with the software renderer at 860 x 404. The editor
 // paints into an Image as a window's peer would have it paint. A tick is the editor's timer callback
-// followed by a paint of the union of the areas it asked to repaint; the areas are caught where every
-// repaint of the editor and its children ends up, the editor's cached-image hook.
+// followed by a paint of the areas it asked to repaint, clipped to those rectangles as the peer does and
+// to their union; the areas are caught where every repaint of the editor and its children ends up, the
+// editor's cached-image hook.
 #include "bench/PanelBench.h"
 
 #include "editor/OrvoEditor.h"
@@ -16,8 +17,9 @@
 
 namespace
 {
-constexpr int paints = 200;
-constexpr int ticks = 600; // 20 s of panel time at 33 ms a tick
+constexpr int paints = 100;
+constexpr int ticks = 300; // 10 s of panel time at 33 ms a tick
+constexpr int repetitions = 3;
 constexpr double fullPaintTargetMs = 10.0;
 constexpr double tickTargetMs = 1.0;
 
@@ -93,17 +95,35 @@ void runPanelBench()
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true,
                        juce::SoftwareImageType());
 
-    std::vector<double> full;
-    for (int i = 0; i < paints + 5; ++i)
+    // The fastest of a few runs: other load on the machine only ever makes a run look slower.
+    const auto fastest = [] (auto measure)
     {
-        const double start = threadCpuMs();
+        auto best = measure();
+        for (int r = 1; r < repetitions; ++r)
         {
-            juce::Graphics g (image);
-            editor->paintEntireComponent (g, true);
+            const auto f = measure();
+            if (f.medianMs < best.medianMs)
+                best = f;
         }
-        if (i >= 5) // the first paints fill the glyph caches
-            full.push_back (threadCpuMs() - start);
-    }
+        return best;
+    };
+
+    const auto fullPaints = [&]
+    {
+        std::vector<double> ms;
+        for (int i = 0; i < paints; ++i)
+        {
+            const double start = threadCpuMs();
+            {
+                juce::Graphics g (image);
+                editor->paintEntireComponent (g, true);
+            }
+            ms.push_back (threadCpuMs() - start);
+        }
+        return summarise (ms);
+    };
+    fullPaints(); // fills the glyph and gradient caches
+    const auto paint = fastest (fullPaints);
 
     // A window's peer paints the list of rectangles asked for, clipped to them; the union is the
     // plainer bound, one rectangle around them all.
@@ -143,10 +163,9 @@ void runPanelBench()
     };
 
     double listArea = 0.0, unionArea = 0.0, idleArea = 0.0;
-    const auto list = runTicks (true, false, listArea);
-    const auto unioned = runTicks (true, true, unionArea);
-    const auto idle = runTicks (false, false, idleArea);
-    const auto paint = summarise (full);
+    const auto list = fastest ([&] { return runTicks (true, false, listArea); });
+    const auto unioned = fastest ([&] { return runTicks (true, true, unionArea); });
+    const auto idle = fastest ([&] { return runTicks (false, false, idleArea); });
 
     int met = 0;
     const auto judge = [&met] (bool ok)

@@ -149,7 +149,12 @@ shot hall
 before=$(visible_windows)
 at $HALL; sleep 1.6
 shot tooltip
-[ "$(comm -13 <(echo "$before") <(visible_windows) | wc -l)" -ge 1 ] || fail "no tooltip window over the HALL key"
+tip=""
+for w in $(comm -13 <(echo "$before") <(visible_windows)); do
+  h=$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^HEIGHT=//p')
+  [ "$h" -gt 0 ] && [ "$h" -lt 60 ] && tip=$w
+done
+[ -n "$tip" ] || fail "no tooltip window over the HALL key"
 click $PLATE
 quit_app
 expect "PLATE key" orvoPreset=3 $plate18
