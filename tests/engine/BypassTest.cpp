@@ -63,8 +63,9 @@ TEST_F (Bypass, InputPassesUnchangedAndAMonoInputPlaysOnBothSides)
 
             auto out = in;
             bypassInBlocks (p, out, 333);
-            EXPECT_TRUE (identical (out, expected)) << "program " << program << (mono ? " mono" : " stereo")
-                                                    << ", first difference at " << firstDifference (out, expected);
+            EXPECT_TRUE (identical (out, expected))
+                << "program " << program << (mono ? " mono" : " stereo") << ", first difference at "
+                << firstDifference (out, expected);
             EXPECT_EQ (p.getLatencySamples(), 0);
         }
 }
@@ -117,8 +118,9 @@ TEST_F (Bypass, ProcessingAfterBypassSoundsLikeAFreshStartWithThePresentSettings
         int programBefore, programAfter;
         bool mono;
     };
-    const Case cases[] = { { hall, hall, false },        { plate, slap, false },        { slap, slap, true },
-                           { symphony, doubleProgram, true }, { doubleProgram, hall, false }, { hall, plate, true } };
+    const Case cases[] = { { hall, hall, false },           { plate, slap, false },
+                           { slap, slap, true },            { symphony, doubleProgram, true },
+                           { doubleProgram, hall, false },  { hall, plate, true } };
 
     for (const auto& c : cases)
     {

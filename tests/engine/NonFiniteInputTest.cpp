@@ -110,8 +110,8 @@ TEST_F (NonFiniteInput, IsSilenceOnTheDryAndTheWetPathInEveryProgram)
             for (const auto& c : cases)
             {
                 const auto where = [&] {
-                    return std::string ("program ") + std::to_string (program) + (mono ? " mono, " : " stereo, ")
-                           + c.name;
+                    return std::string ("program ") + std::to_string (program)
+                           + (mono ? " mono, " : " stereo, ") + c.name;
                 };
                 auto audio = makeSignal (length, 48000.0, 0.5f, program);
                 auto zeroed = audio;

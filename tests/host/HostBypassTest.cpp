@@ -83,7 +83,8 @@ TEST (HostedBypass, InputPassesUnchangedThenTheEffectStartsAfresh)
         for (const auto how : { Bypassing::byParameter, Bypassing::byHostCall })
         {
             const auto where = [&] {
-                return input.getDescription() + (how == Bypassing::byParameter ? ", Bypass parameter" : ", host call");
+                return input.getDescription()
+                       + (how == Bypassing::byParameter ? ", Bypass parameter" : ", host call");
             };
             auto instance = loadWithInput (input);
             ASSERT_NE (instance, nullptr);
@@ -127,7 +128,7 @@ TEST (HostedBypass, InputPassesUnchangedThenTheEffectStartsAfresh)
             render (*fresh, reference, Bypassing::processed);
 
             EXPECT_EQ (firstDifference (back, reference), -1) << where();
-            EXPECT_NE (firstDifference (back, signal (24000, 3)), -1) << where() << ": the effect is not back";
+            EXPECT_NE (firstDifference (back, signal (24000, 3)), -1) << where() << ": no effect";
             EXPECT_LT (bypass->getValue(), 0.5f) << where();
         }
 }
