@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,5 +27,30 @@ struct AllpassDelay
             position = 0;
 
         return y;
+    }
+
+    /** tick() over n samples in place. */
+    void process (float* io, int n) noexcept
+    {
+        // Within a run that touches each slot once, every slot is read before this run writes it, so
+        // the samples of the run do not depend on each other.
+        float* data = buffer.data();
+        const float g = gain;
+        for (int j = 0; j < n;)
+        {
+            const int run = std::min (n - j, (int) (length - position));
+            float* slot = data + position;
+            float* x = io + j;
+            for (int k = 0; k < run; ++k)
+            {
+                const float y = slot[k] - g * x[k];
+                slot[k] = x[k] + g * y;
+                x[k] = y;
+            }
+            j += run;
+            position += run;
+            if (position == length)
+                position = 0;
+        }
     }
 };

@@ -242,14 +242,19 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     const bool steady = std::all_of (time, time + n, [&] (float t) { return t == time[0]; })
                         && std::all_of (high, high + n, [&] (float h) { return h == high[0]; });
     if (steady)
-        setDecay (time[0], high[0]);
-    for (int j = 0; j < n; ++j)
     {
-        if (! steady)
+        setDecay (time[0], high[0]);
+        std::fill (w.wet, w.wet + n, wetGain);
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
+        {
             setDecay (time[j], high[j]);
-        std::copy (lineGains.begin(), lineGains.end(), w.gains[j]);
-        std::copy (dampingCoefficients.begin(), dampingCoefficients.end(), w.damping[j]);
-        w.wet[j] = wetGain;
+            std::copy (lineGains.begin(), lineGains.end(), w.gains[j]);
+            std::copy (dampingCoefficients.begin(), dampingCoefficients.end(), w.damping[j]);
+            w.wet[j] = wetGain;
+        }
     }
 
     // Early reflections and the network input, read after the run's early writes from where each
@@ -270,8 +275,7 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     earlyLine.readBlock (tankTap, w.u, n, n - 1);
 
     for (auto& diffuser : diffusers)
-        for (int j = 0; j < n; ++j)
-            w.u[j] = diffuser.tick (w.u[j]);
+        diffuser.process (w.u, n);
 
     // Every line read of the run is older than the run (see longestRun), so the reads come first and
     // the writes after the whole run.
@@ -300,14 +304,43 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
 
     // The recirculation, sample by sample: the eight lines in two four-lane halves.
 #if defined(__SSE2__)
+    // Four samples of four lines are turned from line order to sample order and back with 4 x 4
+    // transposes; the arithmetic is each line's own, lane by lane.
+    const auto transpose = [] (const float* a, const float* b, const float* c, const float* d, __m128* rows)
+    {
+        __m128 r0 = _mm_loadu_ps (a), r1 = _mm_loadu_ps (b), r2 = _mm_loadu_ps (c), r3 = _mm_loadu_ps (d);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        rows[0] = r0;
+        rows[1] = r1;
+        rows[2] = r2;
+        rows[3] = r3;
+    };
+    const auto storeColumns = [] (const __m128* rows, float* a, float* b, float* c, float* d)
+    {
+        __m128 r0 = rows[0], r1 = rows[1], r2 = rows[2], r3 = rows[3];
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        _mm_storeu_ps (a, r0);
+        _mm_storeu_ps (b, r1);
+        _mm_storeu_ps (c, r2);
+        _mm_storeu_ps (d, r3);
+    };
+
     __m128 state0 = _mm_loadu_ps (dampingStates.data()), state1 = _mm_loadu_ps (dampingStates.data() + 4);
     const __m128 oddNegative = _mm_setr_ps (0.0f, -0.0f, 0.0f, -0.0f);
-    for (int j = 0; j < n; ++j)
+    __m128 damping0 = _mm_loadu_ps (dampingCoefficients.data()), damping1 = _mm_loadu_ps (dampingCoefficients.data() + 4);
+    __m128 gains0 = _mm_loadu_ps (lineGains.data()), gains1 = _mm_loadu_ps (lineGains.data() + 4);
+
+    const auto recirculate = [&] (int j, __m128 r0, __m128 r1, __m128& y0, __m128& y1, __m128& w0, __m128& w1)
     {
-        const __m128 r0 = _mm_setr_ps (w.r[0][j], w.r[1][j], w.r[2][j], w.r[3][j]);
-        const __m128 r1 = _mm_setr_ps (w.r[4][j], w.r[5][j], w.r[6][j], w.r[7][j]);
-        state0 = _mm_add_ps (r0, _mm_mul_ps (_mm_loadu_ps (w.damping[j]), _mm_sub_ps (state0, r0)));
-        state1 = _mm_add_ps (r1, _mm_mul_ps (_mm_loadu_ps (w.damping[j] + 4), _mm_sub_ps (state1, r1)));
+        if (! steady)
+        {
+            damping0 = _mm_loadu_ps (w.damping[j]);
+            damping1 = _mm_loadu_ps (w.damping[j] + 4);
+            gains0 = _mm_loadu_ps (w.gains[j]);
+            gains1 = _mm_loadu_ps (w.gains[j] + 4);
+        }
+        state0 = _mm_add_ps (r0, _mm_mul_ps (damping0, _mm_sub_ps (state0, r0)));
+        state1 = _mm_add_ps (r1, _mm_mul_ps (damping1, _mm_sub_ps (state1, r1)));
 
         alignas (16) float y[numLines];
         _mm_store_ps (y, state0);
@@ -316,10 +349,33 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
 
         const __m128 mv = _mm_set1_ps (m);
         const __m128 input = _mm_xor_ps (_mm_set1_ps (0.35f * w.u[j]), oddNegative); // + for even lines, - for odd
-        const __m128 w0 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (mv, state0), _mm_loadu_ps (w.gains[j])), input);
-        const __m128 w1 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (mv, state1), _mm_loadu_ps (w.gains[j] + 4)), input);
+        y0 = state0;
+        y1 = state1;
+        w0 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (mv, state0), gains0), input);
+        w1 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (mv, state1), gains1), input);
+    };
 
-        alignas (16) float written[numLines];
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        __m128 lo[4], hi[4], ylo[4], yhi[4], wlo[4], whi[4];
+        transpose (w.r[0] + j, w.r[1] + j, w.r[2] + j, w.r[3] + j, lo);
+        transpose (w.r[4] + j, w.r[5] + j, w.r[6] + j, w.r[7] + j, hi);
+        for (int k = 0; k < 4; ++k)
+            recirculate (j + k, lo[k], hi[k], ylo[k], yhi[k], wlo[k], whi[k]);
+        storeColumns (ylo, w.y[0] + j, w.y[1] + j, w.y[2] + j, w.y[3] + j);
+        storeColumns (yhi, w.y[4] + j, w.y[5] + j, w.y[6] + j, w.y[7] + j);
+        storeColumns (wlo, w.w[0] + j, w.w[1] + j, w.w[2] + j, w.w[3] + j);
+        storeColumns (whi, w.w[4] + j, w.w[5] + j, w.w[6] + j, w.w[7] + j);
+    }
+    for (; j < n; ++j)
+    {
+        __m128 y0, y1, w0, w1;
+        recirculate (j, _mm_setr_ps (w.r[0][j], w.r[1][j], w.r[2][j], w.r[3][j]),
+                     _mm_setr_ps (w.r[4][j], w.r[5][j], w.r[6][j], w.r[7][j]), y0, y1, w0, w1);
+        alignas (16) float y[numLines], written[numLines];
+        _mm_store_ps (y, y0);
+        _mm_store_ps (y + 4, y1);
         _mm_store_ps (written, w0);
         _mm_store_ps (written + 4, w1);
         for (int i = 0; i < numLines; ++i)
@@ -336,15 +392,16 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
         float y[numLines];
         for (int i = 0; i < numLines; ++i)
         {
+            const float c = steady ? dampingCoefficients[(std::size_t) i] : w.damping[j][i];
             float& state = dampingStates[(std::size_t) i];
-            state = w.r[i][j] + w.damping[j][i] * (state - w.r[i][j]);
+            state = w.r[i][j] + c * (state - w.r[i][j]);
             y[i] = state;
             w.y[i][j] = state;
         }
         const float m = 2.0f * (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * 0.125f;
         for (int i = 0; i < numLines; ++i)
         {
-            const float feedback = (m - y[i]) * w.gains[j][i];
+            const float feedback = (m - y[i]) * (steady ? lineGains[(std::size_t) i] : w.gains[j][i]);
             w.w[i][j] = (i & 1) == 0 ? feedback + 0.35f * w.u[j] : feedback - 0.35f * w.u[j];
         }
     }
