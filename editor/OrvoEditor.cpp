@@ -86,9 +86,6 @@ OrvoEditor::TipWindow::TipWindow (OrvoEditor& ownerEditor)
 
 juce::String OrvoEditor::TipWindow::getTipFor (juce::Component& c)
 {
-    // Without a display the framework has no screen area to place the tip in.
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        return {};
     if (&c != &owner && !owner.isParentOf (&c))
         return {};
     return juce::TooltipWindow::getTipFor (c);
