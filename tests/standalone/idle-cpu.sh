@@ -15,9 +15,9 @@ work=$(mktemp -d)
 app_pid=""
 trap '[ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null; stop_desktop; rm -rf "$work"' EXIT
 source "$here/desktop.sh"
-start_desktop 1280x1024 || { echo "idle panel: no virtual display"; exit 1; }
 export HOME="$work/home"
 mkdir -p "$HOME"
+start_desktop 1280x1024 || { echo "idle panel: no virtual display"; exit 1; }
 
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!

@@ -19,9 +19,9 @@ failures=0
 trap '[ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null; stop_desktop; rm -rf "$work"' EXIT
 
 source "$here/desktop.sh"
-start_desktop 1280x1024 || { echo "FAIL: no virtual display with a window manager"; exit 1; }
-export HOME="$work/home"
+export HOME="$work/home" # the program's settings file and the window manager's files
 mkdir -p "$HOME/.config" "$shots"
+start_desktop 1280x1024 || { echo "FAIL: no virtual display with a window manager"; exit 1; }
 settings="$HOME/.config/Orvodeck.settings"
 
 # The window near the top of the screen, so the full preset menu fits below the readout.
