@@ -364,3 +364,35 @@ TEST (EditorKeys, AGestureCommitPostedBeforeThePanelClosesStillLandsInTheHistory
     testsupport::pumpFor (30);
     EXPECT_TRUE (rig.processor.paramUndo->undoManager.canUndo());
 }
+
+TEST (EditorKeys, ATakingOfTheFocusThatTakesMoreThanTwoMillisecondsIsLogged)
+{
+    ClickableRig rig;
+    auto& e = rig.ed();
+
+    // A component elsewhere in the window that takes its time to let the focus go.
+    struct SlowToLetGo : juce::Component
+    {
+        SlowToLetGo() { setWantsKeyboardFocus (true); }
+        void focusLost (FocusChangeType) override
+        {
+            ++losses;
+            juce::Thread::sleep (6);
+        }
+        int losses = 0;
+    } slow;
+    slow.setBounds (0, 0, 4, 4);
+    rig.window.addAndMakeVisible (slow);
+    slow.grabKeyboardFocus();
+    ASSERT_TRUE (slow.hasKeyboardFocus (false));
+
+    rig.click (*e.programKeys[0]);
+    EXPECT_TRUE (e.hasKeyboardFocus (false));
+    EXPECT_EQ (slow.losses, 1);
+    const auto line = rig.messages().strings.getLast();
+    EXPECT_TRUE (line.startsWith ("editor: taking keyboard focus took ")) << line;
+    EXPECT_TRUE (line.endsWith (" ms"));
+    EXPECT_GE (line.fromFirstOccurrenceOf ("took ", false, false).getDoubleValue(), 6.0);
+
+    rig.window.removeChildComponent (&slow);
+}
