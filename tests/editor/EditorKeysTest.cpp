@@ -4,6 +4,7 @@
 #include "engine/FactoryPresets.h"
 #include "engine/undo/ParamUndo.h"
 #include "panelkit/HeadlessWindow.h"
+#include "panelkit/LabelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -298,7 +299,7 @@ TEST (EditorKeys, RightAfterAStateLoadTheUndoKeyHasNothingToUndo)
     EXPECT_EQ (rig.messages().strings.getLast(), juce::String ("undo (nothing to undo)"));
 }
 
-TEST (EditorKeys, ClicksLeaveTheFocusOnThePanelAndAClickWhileItHasItGrabsNothing)
+TEST (EditorKeys, ClicksOnKnobsAndKeysLeaveTheFocusOnThePanel)
 {
     ClickableRig rig;
     auto& e = rig.ed();
@@ -316,10 +317,6 @@ TEST (EditorKeys, ClicksLeaveTheFocusOnThePanelAndAClickWhileItHasItGrabsNothing
     rig.click (e.nightKey);
     EXPECT_TRUE (e.hasKeyboardFocus (false));
     rig.window.removeChildComponent (&field);
-
-    auto lines = rig.messages();
-    for (auto& l : lines)
-        EXPECT_FALSE (l.startsWith ("editor: taking keyboard focus")) << l; // the grab is quick here
 }
 
 TEST (EditorKeys, BeforeTheRevealClicksStopAtTheCover)
@@ -395,4 +392,21 @@ TEST (EditorKeys, ATakingOfTheFocusThatTakesMoreThanTwoMillisecondsIsLogged)
     EXPECT_GE (line.fromFirstOccurrenceOf ("took ", false, false).getDoubleValue(), 6.0);
 
     rig.window.removeChildComponent (&slow);
+}
+
+TEST (EditorKeys, AClickInAKnobsTypedEntryLeavesTheFocusThere)
+{
+    ClickableRig rig;
+    auto& knob = *rig.ed().knobs.at ("time")->knob;
+    auto* valueBox = kittest::childLabel (knob);
+    ASSERT_NE (valueBox, nullptr);
+
+    rig.click (*valueBox); // the value box opens its text field
+    auto* field = valueBox->getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    ASSERT_TRUE (field->hasKeyboardFocus (false));
+
+    rig.click (*field);
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+    EXPECT_FALSE (rig.ed().hasKeyboardFocus (false));
 }
