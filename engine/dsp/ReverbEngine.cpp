@@ -1,5 +1,7 @@
 #include "engine/dsp/ReverbEngine.h"
 
+#include "engine/dsp/HoldsStill.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -239,8 +241,7 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     Run& w = run;
 
     // Decay: once for the run when it holds, as the calls after the first would change nothing.
-    const bool steady = std::all_of (time, time + n, [&] (float t) { return t == time[0]; })
-                        && std::all_of (high, high + n, [&] (float h) { return h == high[0]; });
+    const bool steady = holdsStill (time, n) && holdsStill (high, n);
     if (steady)
     {
         setDecay (time[0], high[0]);

@@ -1,5 +1,7 @@
 #include "engine/dsp/SlapEcho.h"
 
+#include "engine/dsp/HoldsStill.h"
+
 #include <cmath>
 
 void SlapEcho::prepare (double newSampleRate)
@@ -28,9 +30,8 @@ void SlapEcho::process (const float* x, const float* ltimeMs, const float* rtime
         const int m = std::min (n - start, maxRun);
         lowpass.process (x + start, filtered, m); // the low-pass does not hear the line
 
-        const bool steady = std::all_of (ltimeMs + start, ltimeMs + start + m, [&] (float v) { return v == ltimeMs[start]; })
-                            && std::all_of (rtimeMs + start, rtimeMs + start + m, [&] (float v) { return v == rtimeMs[start]; })
-                            && std::all_of (feedback + start, feedback + start + m, [&] (float v) { return v == feedback[start]; });
+        const bool steady = holdsStill (ltimeMs + start, m) && holdsStill (rtimeMs + start, m)
+                            && holdsStill (feedback + start, m);
         if (! steady)
         {
             for (int j = 0; j < m; ++j)

@@ -1,5 +1,7 @@
 #include "engine/dsp/SymphonyChorus.h"
 
+#include "engine/dsp/HoldsStill.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -101,8 +103,7 @@ void SymphonyChorus::process (const float* x, const float* speedHz, const float*
             fastStep = fastRate / fsf;
             slowStep = slowRate / fsf;
         };
-        const bool steady = std::all_of (speedHz + start, speedHz + start + m,
-                                         [&] (float v) { return v == speedHz[start]; });
+        const bool steady = holdsStill (speedHz + start, m);
         float fastStep = 0.0f, slowStep = 0.0f;
         increments (speedHz[start], fastStep, slowStep);
         float fp = fastPhase, sp = slowPhase;
