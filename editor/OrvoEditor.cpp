@@ -197,8 +197,8 @@ OrvoEditor::~OrvoEditor()
     removeMouseListener (&clickFocus);
     log ("editor: closed");
 
-    // An open preset menu is drawn with `look` and would outlive it; its callback finds the editor
-    // gone through its safe pointer.
+    // The framework keeps an open menu up after its target has gone, still asking for `look`; close it
+    // here. Its callback runs later and finds the editor gone through its safe pointer.
     juce::PopupMenu::dismissAllActiveMenus();
 
     tipWindow.setLookAndFeel (nullptr);
