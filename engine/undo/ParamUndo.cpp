@@ -140,6 +140,15 @@ void ParamUndo::applyChanges (const juce::Array<Entry>& entries, bool useAfter)
         if (param == nullptr)
             continue;
 
+        // A step that changes the program brings that program's values back with it: mark the change
+        // as a preset load does, so the panel does not load the program's first preset over them.
+        if (auto* program = processor.parameters.getParameter ("program"); param == program)
+        {
+            const int target = juce::roundToInt (program->convertFrom0to1 (useAfter ? e.after : e.before));
+            if (target != (int) processor.parameters.getRawParameterValue ("program")->load())
+                processor.pendingProgram.exchange (target);
+        }
+
         param->beginChangeGesture();
         param->setValueNotifyingHost (useAfter ? e.after : e.before);
         param->endChangeGesture();

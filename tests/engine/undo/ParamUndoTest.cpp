@@ -223,6 +223,34 @@ TEST_F (ParamUndoTest, WholePresetIsOneStep)
     EXPECT_FLOAT_EQ (raw ("output"), 0.0f);
 }
 
+TEST_F (ParamUndoTest, StepsThatChangeTheProgramMarkItAsAPresetLoadDoes)
+{
+    // The panel loads a program's first preset when the program changes, unless the change is marked;
+    // an undo across programs must keep the values it brings back.
+    processor.setCurrentProgram (15); // Dark Castle, Hall
+    runCommits();
+    processor.setCurrentProgram (17); // Long Echo, Slap
+    runCommits();
+    processor.pendingProgram = -1;
+
+    ASSERT_TRUE (undo.undoManager.undo());
+    EXPECT_EQ (processor.pendingProgram.load(), 0);
+    EXPECT_FLOAT_EQ (raw ("program"), 0.0f);
+    EXPECT_FLOAT_EQ (raw ("time"), 5.8f);
+
+    processor.pendingProgram = -1;
+    ASSERT_TRUE (undo.undoManager.redo());
+    EXPECT_EQ (processor.pendingProgram.load(), 2);
+    EXPECT_FLOAT_EQ (raw ("ltime"), 1000.0f);
+
+    // A step within one program leaves the mark alone.
+    processor.pendingProgram = -1;
+    drag ("feedback", 0.5f);
+    runCommits();
+    ASSERT_TRUE (undo.undoManager.undo());
+    EXPECT_EQ (processor.pendingProgram.load(), -1);
+}
+
 TEST_F (ParamUndoTest, UndoKeyCommitsAGroupWhoseCommitHasNotRunYet)
 {
     drag ("feedback", 0.5f);
