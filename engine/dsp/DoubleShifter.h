@@ -59,10 +59,30 @@ struct DoubleShifter
     /** One side's shifted read; side 0 is left, 1 right. Moves that side's sweep by one sample. */
     float voice (int side, float cents, float delayMs)
     {
-        const float fsf = (float) sampleRate;
-        const float longest = (float) ((int) line.buffer.size() - 3);
-        const auto limit = [longest] (float d) { return d < 1.0f ? 1.0f : std::min (d, longest); };
+        const float phase = advance (side, cents);
+        const float extra = extraDelay (delayMs);
 
+        float sum = 0.0f;
+        for (int h = 0; h < 2; ++h)
+        {
+            Head head;
+            headAt (h, phase, extra, head);
+            if (head.gain <= 0.0f)
+                continue;
+            sum += headRead (head, 0);
+        }
+        return sum;
+    }
+
+    /** Where one head reads and at what gain; a gain of 0 or less means it adds nothing. */
+    struct Head
+    {
+        float gain, fraction, nearer, farther; // nearer and farther: the two grid reads' delays
+    };
+
+    /** Moves a side's sweep by one sample and returns its phase. */
+    float advance (int side, float cents)
+    {
         // A head's delay changes by -(ratio - 1) seconds per second: shifting up shortens it. The
         // power is the costly part of a sample and the cents only change while a knob moves, so
         // the step is kept until they do (the same value either way).
@@ -70,7 +90,7 @@ struct DoubleShifter
         {
             const float ratio = std::pow (2.0f, cents / 1200.0f);
             cachedCents[(size_t) side] = cents;
-            cachedPhaseStep[(size_t) side] = (ratio - 1.0f) / fsf;
+            cachedPhaseStep[(size_t) side] = (ratio - 1.0f) / (float) sampleRate;
         }
 
         // fmod returns its argument unchanged inside one window, which is the common case.
@@ -79,31 +99,52 @@ struct DoubleShifter
         if (phase < 0.0f)
             phase += window;
         headPhases[(size_t) side] = phase;
-
-        const float extra = std::max (delayMs - 0.1f, 0.0f) * 0.001f;
-        const float step = fsf / gridRate;
-
-        float sum = 0.0f;
-        for (int h = 0; h < 2; ++h)
-        {
-            float p = (float) h * headSpacing + phase;
-            if (p >= window)
-                p -= window;
-
-            const float t = p + baseDelay;
-            const float up = std::clamp ((t - baseDelay) / ramp, 0.0f, 1.0f);
-            const float down = std::clamp ((activeEnd - t) / ramp, 0.0f, 1.0f);
-            const float g = up * down;
-            if (g <= 0.0f)
-                continue;
-
-            const float grid = (t + extra) * gridRate;
-            const float k = std::floor (grid);
-            const float frac = grid - k;
-            const float a = line.read (limit (step * k));
-            const float b = line.read (limit (step * (k + 1.0f)));
-            sum += (a + (b - a) * frac) * g;
-        }
-        return sum;
+        return phase;
     }
+
+    static float extraDelay (float delayMs) noexcept { return std::max (delayMs - 0.1f, 0.0f) * 0.001f; }
+
+    float longestDelay() const noexcept { return (float) ((int) line.buffer.size() - 3); }
+
+    void headAt (int h, float phase, float extra, Head& head) const noexcept
+    {
+        const float longest = longestDelay();
+        const auto limit = [longest] (float d) { return d < 1.0f ? 1.0f : std::min (d, longest); };
+        const float step = (float) sampleRate / gridRate;
+
+        float p = (float) h * headSpacing + phase;
+        if (p >= window)
+            p -= window;
+
+        const float t = p + baseDelay;
+        const float up = std::clamp ((t - baseDelay) / ramp, 0.0f, 1.0f);
+        const float down = std::clamp ((activeEnd - t) / ramp, 0.0f, 1.0f);
+        head.gain = up * down;
+
+        const float grid = (t + extra) * gridRate;
+        const float k = std::floor (grid);
+        head.fraction = grid - k;
+        head.nearer = limit (step * k);
+        head.farther = limit (step * (k + 1.0f));
+    }
+
+    /** A head's weighted read, as it stood `back` writes ago. */
+    float headRead (const Head& head, int back) const noexcept
+    {
+        const float a = line.read (FractionalDelay::split (head.nearer), back);
+        const float b = line.read (FractionalDelay::split (head.farther), back);
+        return (a + (b - a) * head.fraction) * head.gain;
+    }
+
+private:
+    static constexpr int maxRun = 128;
+
+    /** Both heads of one side over a run, head by head. */
+    struct RunHeads
+    {
+        float gain[2][maxRun], fraction[2][maxRun], nearer[2][maxRun], farther[2][maxRun];
+    };
+
+    /** RunHeads for n samples, four at a time where that is exact; returns the deepest read. */
+    float headsFor (const float* phases, const float* extras, int n, RunHeads& heads) const noexcept;
 };
