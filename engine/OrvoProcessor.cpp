@@ -4,6 +4,7 @@
 #include "engine/FactoryPresets.h"
 #include "engine/ParameterLayout.h"
 #include "engine/StoredStateText.h"
+#include "engine/dsp/HoldsStill.h"
 #include "engine/dsp/InputShape.h"
 #include "engine/dsp/WetDryMix.h"
 #include "engine/undo/ParamUndo.h"
@@ -269,9 +270,32 @@ void OrvoProcessor::updateInputFilters (float lpfKiloHertz, float hpfHertz)
         makeLowOrHighPass (inputHighpass, false, (double) hpfHertz, 0.7071, sampleRate);
 }
 
+template <typename Smoother>
+const float* OrvoProcessor::SmootherRun::next (Smoother& smoother, int n) noexcept
+{
+    if (smoother.isSmoothing())
+    {
+        for (int j = 0; j < n; ++j)
+            values[j] = smoother.getNextValue();
+        holding = false;
+        return values;
+    }
+
+    const float target = smoother.getTargetValue();
+    std::uint32_t bits;
+    std::memcpy (&bits, &target, sizeof bits);
+    if (! holding || bits != heldBits)
+    {
+        std::fill (std::begin (values), std::end (values), target);
+        heldBits = bits;
+        holding = true;
+    }
+    return values;
+}
+
 void OrvoProcessor::runProgram (const ChunkValues& v, float* wetL, float* wetR, int n)
 {
-    float x[chunkLength];
+    float scaled[chunkLength];
     if (currentProgram <= 1)
     {
         // The decay is set per sample inside the engine's block run.
@@ -281,39 +305,42 @@ void OrvoProcessor::runProgram (const ChunkValues& v, float* wetL, float* wetR, 
             const float y = hp.tick (v.q[j]);
             const float z = lp.tick (y);
             predelayLine.write (z * v.fi[j]);
-            x[j] = predelayLine.read (v.predelay[j]);
+            scaled[j] = predelayLine.read (v.predelay[j]);
         }
         inputHighpass = hp;
         inputLowpass = lp;
-        reverbEngine.process (x, v.time, v.high, wetL, wetR, n);
+        reverbEngine.process (scaled, v.time, v.high, wetL, wetR, n);
         return;
     }
 
-    for (int j = 0; j < n; ++j)
-        x[j] = v.q[j] * v.fi[j];
+    // Outside a fade-in fi is 1, and q times 1 is q.
+    const float* x = v.q;
+    if (! (holdsStill (v.fi, n) && v.fi[0] == 1.0f))
+    {
+        for (int j = 0; j < n; ++j)
+            scaled[j] = v.q[j] * v.fi[j];
+        x = scaled;
+    }
 
     if (currentProgram == 2)
     {
-        float feedback[chunkLength], rtime[chunkLength], ltime[chunkLength];
-        nextValues (feedbackSmoother, feedback, n);
-        nextValues (rtimeSmoother, rtime, n);
-        nextValues (ltimeSmoother, ltime, n);
+        const float* feedback = feedbackRun.next (feedbackSmoother, n);
+        const float* rtime = rtimeRun.next (rtimeSmoother, n);
+        const float* ltime = ltimeRun.next (ltimeSmoother, n);
         slapEcho.process (x, ltime, rtime, feedback, wetL, wetR, n);
     }
     else if (currentProgram == 3)
     {
-        float depth[chunkLength], speed[chunkLength];
-        nextValues (depthSmoother, depth, n);
-        nextValues (speedSmoother, speed, n);
+        const float* depth = depthRun.next (depthSmoother, n);
+        const float* speed = speedRun.next (speedSmoother, n);
         symphonyChorus.process (x, speed, depth, wetL, wetR, n);
     }
     else
     {
-        float rdelay[chunkLength], ldelay[chunkLength], rightCents[chunkLength], leftCents[chunkLength];
-        nextValues (rdelaySmoother, rdelay, n);
-        nextValues (ldelaySmoother, ldelay, n);
-        nextValues (rightCentsSmoother, rightCents, n);
-        nextValues (leftCentsSmoother, leftCents, n);
+        const float* rdelay = rdelayRun.next (rdelaySmoother, n);
+        const float* ldelay = ldelayRun.next (ldelaySmoother, n);
+        const float* rightCents = rightCentsRun.next (rightCentsSmoother, n);
+        const float* leftCents = leftCentsRun.next (leftCentsSmoother, n);
         doubleShifter.process (x, leftCents, ldelay, rightCents, rdelay, wetL, wetR, n);
     }
 }
@@ -367,14 +394,14 @@ void OrvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         // switch happens, and at every 32nd sample while the input filters' cutoffs ramp. Per sample the
         // values and their order are those of one pass through every step.
         ChunkValues v;
-        float mix[chunkLength], gain[chunkLength], fo[chunkLength], wetL[chunkLength], wetR[chunkLength];
+        float fadingOut[chunkLength], wetL[chunkLength], wetR[chunkLength];
 
         for (int i = 0; i < n;)
         {
-            mix[0] = mixSmoother.getNextValue();
-            gain[0] = outputGain.getNextValue();
-            v.predelay[0] = predelaySmoother.getNextValue();
-            fo[0] = fadeOut.getNextValue();
+            // Only the fade-out's first value must be taken before a switch: no other smoother meets it.
+            const bool fadeOutMoves = programChangePending || fadeOut.isSmoothing();
+            if (fadeOutMoves)
+                fadingOut[0] = fadeOut.getNextValue();
 
             // The old unit has faded out: switch now, clear everything the new unit will hear and fade
             // it in. This sample keeps its fo (0 at the end of a fade-out).
@@ -415,15 +442,19 @@ void OrvoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
                 }
             }
 
-            nextValues (mixSmoother, mix + 1, length - 1);
-            nextValues (outputGain, gain + 1, length - 1);
-            nextValues (predelaySmoother, v.predelay + 1, length - 1);
-            nextValues (fadeOut, fo + 1, length - 1);
-            nextValues (timeSmoother, v.time, length);
-            nextValues (highSmoother, v.high, length);
+            const float* mix = mixRun.next (mixSmoother, length);
+            const float* gain = gainRun.next (outputGain, length);
+            v.predelay = predelayRun.next (predelaySmoother, length);
+            const float* fo = fadingOut;
+            if (fadeOutMoves)
+                nextValues (fadeOut, fadingOut + 1, length - 1);
+            else
+                fo = fadeOutRun.next (fadeOut, length);
+            v.time = timeRun.next (timeSmoother, length);
+            v.high = highRun.next (highSmoother, length);
 
             shapeInput (left + i, stereoInput ? right + i : nullptr, v.q, length, blockInputPeak);
-            nextValues (fadeIn, v.fi, length);
+            v.fi = fadeInRun.next (fadeIn, length);
 
             runProgram (v, wetL, wetR, length);
 

@@ -100,8 +100,23 @@ private:
     /** Per-sample values of one chunk that the units take. */
     struct ChunkValues
     {
-        float q[chunkLength], fi[chunkLength], time[chunkLength], high[chunkLength], predelay[chunkLength];
+        float q[chunkLength];
+        const float *fi, *time, *high, *predelay;
     };
+
+    /** A smoother's values over one chunk. A smoother at rest gives its target, so that constant is
+        filled once and kept for the chunks after, as long as the target stays. */
+    struct SmootherRun
+    {
+        alignas (16) float values[chunkLength];
+        std::uint32_t heldBits = 0;
+        bool holding = false;
+
+        template <typename Smoother>
+        const float* next (Smoother& smoother, int n) noexcept;
+    };
+    SmootherRun mixRun, gainRun, predelayRun, fadeOutRun, timeRun, highRun, fadeInRun, feedbackRun, rtimeRun,
+        ltimeRun, depthRun, speedRun, rdelayRun, ldelayRun, rightCentsRun, leftCentsRun;
 
     void runProgram (const ChunkValues& v, float* wetL, float* wetR, int n);
     void resumeAfterBypass();
