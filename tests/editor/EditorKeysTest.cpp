@@ -410,3 +410,27 @@ TEST (EditorKeys, AClickInAKnobsTypedEntryLeavesTheFocusThere)
     EXPECT_TRUE (field->hasKeyboardFocus (false));
     EXPECT_FALSE (rig.ed().hasKeyboardFocus (false));
 }
+
+TEST (EditorKeys, UndoingAProgramKeyBringsBackTheProgramAndTheValuesBeforeIt)
+{
+    ClickableRig rig;
+    auto& e = rig.ed();
+    rig.setParameter ("mix", 0.5f);
+
+    rig.click (*e.programKeys[1]);
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return rig.parameter ("program") == 1.0f; }));
+    ASSERT_FLOAT_EQ (rig.parameter ("time"), 1.8f);
+
+    EXPECT_TRUE (e.keyPressed (ctrlZ));
+    testsupport::pumpFor (20);
+    EXPECT_FLOAT_EQ (rig.parameter ("program"), 0.0f);
+    EXPECT_EQ (e.programBox.getSelectedItemIndex(), 0);
+    EXPECT_FLOAT_EQ (rig.parameter ("time"), 2.6f);
+    EXPECT_FLOAT_EQ (rig.parameter ("mix"), 0.5f); // not Hall 2.6's 0.25 loaded over it
+
+    EXPECT_TRUE (e.keyPressed (ctrlShiftZ));
+    testsupport::pumpFor (20);
+    EXPECT_FLOAT_EQ (rig.parameter ("program"), 1.0f);
+    EXPECT_FLOAT_EQ (rig.parameter ("time"), 1.8f);
+    EXPECT_FLOAT_EQ (rig.parameter ("mix"), 0.25f);
+}
