@@ -301,14 +301,26 @@ void OrvoProcessor::runProgram (const ChunkValues& v, float* wetL, float* wetR, 
         // The decay is set per sample inside the engine's block run.
         auto hp = inputHighpass, lp = inputLowpass;
         for (int j = 0; j < n; ++j)
-        {
-            const float y = hp.tick (v.q[j]);
-            const float z = lp.tick (y);
-            predelayLine.write (z * v.fi[j]);
-            scaled[j] = predelayLine.read (v.predelay[j]);
-        }
+            scaled[j] = lp.tick (hp.tick (v.q[j])) * v.fi[j];
         inputHighpass = hp;
         inputLowpass = lp;
+
+        // The predelay reads after its write; at a fixed delay that leaves the run's own writes alone
+        // the run is written first and read as each sample stood.
+        const auto tap = FractionalDelay::split (v.predelay[0]);
+        if (holdsStill (v.predelay, n) && tap.whole + n + 2 < predelayLine.length)
+        {
+            predelayLine.writeBlock (scaled, n);
+            predelayLine.readBlock (tap, scaled, n, n - 1);
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                predelayLine.write (scaled[j]);
+                scaled[j] = predelayLine.read (v.predelay[j]);
+            }
+        }
         reverbEngine.process (scaled, v.time, v.high, wetL, wetR, n);
         return;
     }
