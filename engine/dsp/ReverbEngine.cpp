@@ -189,52 +189,23 @@ void ReverbEngine::setDecay (float time, float high) noexcept
 void ReverbEngine::process (const float* x, const float* time, const float* high, float* left, float* right,
                             int n) noexcept
 {
-    for (int start = 0; start < n; start += longestRun)
+    for (int start = 0; start < n; start += maxOutputRun)
     {
-        const int m = std::min (n - start, longestRun);
-        processRun (x + start, time + start, high + start, left + start, right + start, m);
+        const int m = std::min (n - start, maxOutputRun);
+        for (int at = 0; at < m; at += longestRun)
+        {
+            const int length = std::min (m - at, longestRun);
+            float* early[2] = {run.early[0] + at, run.early[1] + at};
+            float* late[2] = {run.late[0] + at, run.late[1] + at};
+            processRun (x + start + at, time + start + at, high + start + at, early, late, length);
+        }
+        filterOutputs (left + start, right + start, m);
     }
 }
 
-namespace
-{
-/** One section on two lanes (left, right) of a vector; the section's own operations per lane. */
-struct StereoSection
-{
-#if defined(__SSE2__)
-    __m128 b0, b1, b2, a1, a2, s1, s2;
 
-    StereoSection (const BiquadTdf2& l, const BiquadTdf2& r)
-        : b0 (_mm_setr_ps (l.b0, r.b0, 0, 0)), b1 (_mm_setr_ps (l.b1, r.b1, 0, 0)),
-          b2 (_mm_setr_ps (l.b2, r.b2, 0, 0)), a1 (_mm_setr_ps (l.a1, r.a1, 0, 0)),
-          a2 (_mm_setr_ps (l.a2, r.a2, 0, 0)), s1 (_mm_setr_ps (l.s1, r.s1, 0, 0)), s2 (_mm_setr_ps (l.s2, r.s2, 0, 0))
-    {
-    }
-
-    __m128 tick (__m128 x) noexcept
-    {
-        const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
-        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
-        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
-        return y;
-    }
-
-    void storeStates (BiquadTdf2& l, BiquadTdf2& r) const noexcept
-    {
-        alignas (16) float v1[4], v2[4];
-        _mm_store_ps (v1, s1);
-        _mm_store_ps (v2, s2);
-        l.s1 = v1[0];
-        r.s1 = v1[1];
-        l.s2 = v2[0];
-        r.s2 = v2[1];
-    }
-#endif
-};
-} // namespace
-
-void ReverbEngine::processRun (const float* x, const float* time, const float* high, float* left, float* right,
-                               int n) noexcept
+void ReverbEngine::processRun (const float* x, const float* time, const float* high, float* early[2],
+                               float* late[2], int n) noexcept
 {
     constexpr float twoPi = 6.283185307179586f;
     const ReverbVoicing& v = *voicing;
@@ -263,7 +234,7 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     earlyLine.writeBlock (x, n);
     for (int side = 0; side < 2; ++side)
     {
-        float* e = w.early[side];
+        float* e = early[side];
         std::fill (e, e + n, 0.0f);
         for (int k = side == 0 ? 0 : numEarlyLeft; k < (side == 0 ? numEarlyLeft : numEarlyTaps); ++k)
         {
@@ -417,40 +388,119 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     {
         const float taps = -t[0][j] - t[1][j] + t[2][j] - t[3][j] + t[4][j] + t[5][j] + t[6][j] + t[7][j];
         const float ends = y[0][j] + y[1][j] - y[2][j] + y[3][j] - y[4][j] + y[5][j] + y[6][j] - y[7][j];
-        w.late[0][j] = 0.25f * w.wet[j] * (v.tapMix * taps + ends);
+        late[0][j] = 0.25f * w.wet[j] * (v.tapMix * taps + ends);
     }
     for (int j = 0; j < n; ++j)
     {
         const float taps = t[0][j] + t[1][j] + t[2][j] + t[3][j] - t[4][j] - t[5][j] - t[6][j] + t[7][j];
         const float ends = y[0][j] - y[1][j] + y[2][j] + y[3][j] + y[4][j] - y[5][j] + y[6][j] - y[7][j];
-        w.late[1][j] = 0.25f * w.wet[j] * (v.tapMix * taps + ends);
+        late[1][j] = 0.25f * w.wet[j] * (v.tapMix * taps + ends);
     }
 
-    // Output filters, left and right side by side.
+}
+
+void ReverbEngine::filterOutputs (float* left, float* right, int n) noexcept
+{
+    const float* lateL = run.late[0];
+    const float* lateR = run.late[1];
+    const float* earlyL = run.early[0];
+    const float* earlyR = run.early[1];
+    BiquadTdf2 &shelfL = lowShelf[0], &shelfR = lowShelf[1], &lp1L = outputLowpass[0][0],
+               &lp1R = outputLowpass[1][0], &lp2L = outputLowpass[0][1], &lp2R = outputLowpass[1][1],
+               &hpL = highPass[0], &hpR = highPass[1];
+
 #if defined(__SSE2__)
-    StereoSection shelf (lowShelf[0], lowShelf[1]), lp1 (outputLowpass[0][0], outputLowpass[1][0]),
-        lp2 (outputLowpass[0][1], outputLowpass[1][1]), hp (highPass[0], highPass[1]);
-    for (int j = 0; j < n; ++j)
+    if (n >= 4)
     {
-        __m128 a = shelf.tick (_mm_setr_ps (w.late[0][j], w.late[1][j], 0.0f, 0.0f));
-        a = _mm_add_ps (a, _mm_setr_ps (w.early[0][j], w.early[1][j], 0.0f, 0.0f));
-        a = hp.tick (lp2.tick (lp1.tick (a)));
-        alignas (16) float out[4];
-        _mm_store_ps (out, a);
-        left[j] = out[0];
-        right[j] = out[1];
-    }
-    shelf.storeStates (lowShelf[0], lowShelf[1]);
-    lp1.storeStates (outputLowpass[0][0], outputLowpass[1][0]);
-    lp2.storeStates (outputLowpass[0][1], outputLowpass[1][1]);
-    hp.storeStates (highPass[0], highPass[1]);
-#else
-    for (int j = 0; j < n; ++j)
-    {
-        float a = lowShelf[0].tick (w.late[0][j]) + w.early[0][j];
-        left[j] = highPass[0].tick (outputLowpass[0][1].tick (outputLowpass[0][0].tick (a)));
-        float b = lowShelf[1].tick (w.late[1][j]) + w.early[1][j];
-        right[j] = highPass[1].tick (outputLowpass[1][1].tick (outputLowpass[1][0].tick (b)));
+        // A wavefront over the four sections of both sides: one vector runs the shelves on sample t and
+        // the first low-passes on t - 1, the other the second low-passes on t - 2 and the high-passes on
+        // t - 3; each lane does its own section's operations. The sections are staggered one by one
+        // first and drained after.
+        float shelfOutL[3], shelfOutR[3];
+        for (int t = 0; t < 3; ++t)
+        {
+            shelfOutL[t] = shelfL.tick (lateL[t]) + earlyL[t];
+            shelfOutR[t] = shelfR.tick (lateR[t]) + earlyR[t];
+        }
+        const float lp1OutL0 = lp1L.tick (shelfOutL[0]), lp1OutL1 = lp1L.tick (shelfOutL[1]);
+        const float lp1OutR0 = lp1R.tick (shelfOutR[0]), lp1OutR1 = lp1R.tick (shelfOutR[1]);
+        const float lp2OutL0 = lp2L.tick (lp1OutL0), lp2OutR0 = lp2R.tick (lp1OutR0);
+
+        const auto lanes = [] (const BiquadTdf2& a, const BiquadTdf2& b, const BiquadTdf2& c, const BiquadTdf2& d,
+                               float BiquadTdf2::*m) { return _mm_setr_ps (a.*m, b.*m, c.*m, d.*m); };
+        const auto load = [&] (const BiquadTdf2& a, const BiquadTdf2& b, const BiquadTdf2& c, const BiquadTdf2& d,
+                               __m128* v)
+        {
+            v[0] = lanes (a, b, c, d, &BiquadTdf2::b0);
+            v[1] = lanes (a, b, c, d, &BiquadTdf2::b1);
+            v[2] = lanes (a, b, c, d, &BiquadTdf2::b2);
+            v[3] = lanes (a, b, c, d, &BiquadTdf2::a1);
+            v[4] = lanes (a, b, c, d, &BiquadTdf2::a2);
+            v[5] = lanes (a, b, c, d, &BiquadTdf2::s1);
+            v[6] = lanes (a, b, c, d, &BiquadTdf2::s2);
+        };
+        __m128 fa[7], fb[7];
+        load (shelfL, shelfR, lp1L, lp1R, fa);
+        load (lp2L, lp2R, hpL, hpR, fb);
+
+        __m128 xa = _mm_setr_ps (lateL[3], lateR[3], shelfOutL[2], shelfOutR[2]);
+        __m128 xb = _mm_setr_ps (lp1OutL1, lp1OutR1, lp2OutL0, lp2OutR0);
+        __m128 ya = xa, yb = xb;
+        for (int t = 3; t < n; ++t)
+        {
+            ya = _mm_add_ps (_mm_mul_ps (fa[0], xa), fa[5]);
+            fa[5] = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (fa[1], xa), _mm_mul_ps (fa[3], ya)), fa[6]);
+            fa[6] = _mm_sub_ps (_mm_mul_ps (fa[2], xa), _mm_mul_ps (fa[4], ya));
+            yb = _mm_add_ps (_mm_mul_ps (fb[0], xb), fb[5]);
+            fb[5] = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (fb[1], xb), _mm_mul_ps (fb[3], yb)), fb[6]);
+            fb[6] = _mm_sub_ps (_mm_mul_ps (fb[2], xb), _mm_mul_ps (fb[4], yb));
+
+            const __m128 out = _mm_movehl_ps (yb, yb); // the high-passes' outputs for sample t - 3
+            left[t - 3] = _mm_cvtss_f32 (out);
+            right[t - 3] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+
+            if (t + 1 < n)
+            {
+                const __m128 shelved = _mm_add_ps (ya, _mm_unpacklo_ps (_mm_load_ss (earlyL + t), _mm_load_ss (earlyR + t)));
+                xa = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (lateL + t + 1), _mm_load_ss (lateR + t + 1)), shelved);
+            }
+            xb = _mm_shuffle_ps (ya, yb, _MM_SHUFFLE (1, 0, 3, 2));
+        }
+
+        alignas (16) float a1[4], a2[4], b1[4], b2[4], lastA[4], lastB[4];
+        _mm_store_ps (a1, fa[5]);
+        _mm_store_ps (a2, fa[6]);
+        _mm_store_ps (b1, fb[5]);
+        _mm_store_ps (b2, fb[6]);
+        _mm_store_ps (lastA, ya); // shelves at n - 1, first low-passes at n - 2
+        _mm_store_ps (lastB, yb); // second low-passes at n - 3, high-passes at n - 4
+        BiquadTdf2* sections[8] = {&shelfL, &shelfR, &lp1L, &lp1R, &lp2L, &lp2R, &hpL, &hpR};
+        for (int k = 0; k < 4; ++k)
+        {
+            sections[k]->s1 = a1[k];
+            sections[k]->s2 = a2[k];
+            sections[4 + k]->s1 = b1[k];
+            sections[4 + k]->s2 = b2[k];
+        }
+
+        const float inL = lastA[0] + earlyL[n - 1], inR = lastA[1] + earlyR[n - 1];
+        const float lp1LastL = lp1L.tick (inL), lp1LastR = lp1R.tick (inR);
+        const float lp2PrevL = lp2L.tick (lastA[2]), lp2PrevR = lp2R.tick (lastA[3]);
+        const float lp2LastL = lp2L.tick (lp1LastL), lp2LastR = lp2R.tick (lp1LastR);
+        left[n - 3] = hpL.tick (lastB[0]);
+        right[n - 3] = hpR.tick (lastB[1]);
+        left[n - 2] = hpL.tick (lp2PrevL);
+        right[n - 2] = hpR.tick (lp2PrevR);
+        left[n - 1] = hpL.tick (lp2LastL);
+        right[n - 1] = hpR.tick (lp2LastR);
+        return;
     }
 #endif
+    for (int j = 0; j < n; ++j)
+    {
+        float a = shelfL.tick (lateL[j]) + earlyL[j];
+        left[j] = hpL.tick (lp2L.tick (lp1L.tick (a)));
+        float b = shelfR.tick (lateR[j]) + earlyR[j];
+        right[j] = hpR.tick (lp2R.tick (lp1R.tick (b)));
+    }
 }

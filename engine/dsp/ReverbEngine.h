@@ -86,19 +86,23 @@ public:
 
 private:
     static constexpr int maxRun = 128;
+    static constexpr int maxOutputRun = 256;
 
-    /** Per-sample values of one run, kept here rather than on the audio thread's stack. */
+    /** Per-sample values of one run, kept here rather than on the audio thread's stack; the early and
+        late sums of several runs gather for the output filters. */
     struct Run
     {
-        float early[2][maxRun], u[maxRun], tmp[maxRun];
+        float u[maxRun], tmp[maxRun];
         float r[numLines][maxRun], t[numLines][maxRun], y[numLines][maxRun], w[numLines][maxRun];
         float gains[maxRun][numLines], damping[maxRun][numLines], wet[maxRun];
-        float late[2][maxRun];
+        float early[2][maxOutputRun], late[2][maxOutputRun];
     };
     Run run;
 
     void updateReadPositions() noexcept;
-    void processRun (const float* x, const float* time, const float* high, float* left, float* right, int n) noexcept;
+    void processRun (const float* x, const float* time, const float* high, float* early[2], float* late[2],
+                     int n) noexcept;
+    void filterOutputs (float* left, float* right, int n) noexcept;
 };
 
 inline void ReverbEngine::tick (float x, float& left, float& right) noexcept
