@@ -7,19 +7,7 @@ wm_pid=""
 
 start_desktop()
 {
-  local screen="${1:-1280x1024}"
-  for n in $(shuf -i 100-999 -n 50); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-      export DISPLAY=":$n"
-      break
-    fi
-    kill "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  done
+  XVFB_SCREEN="${1:-1280x1024}" source "$(dirname "${BASH_SOURCE[0]}")/../start-xvfb.sh"
   [ -n "$xvfb_pid" ] || return 1
   openbox --sm-disable >/dev/null 2>&1 &
   wm_pid=$!
