@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void FractionalDelay::resize (int n)
 {
     buffer.assign ((size_t) std::max (n, 0), 0.0f);
@@ -60,4 +64,34 @@ void FractionalDelay::writeBlock (const float* x, int n) noexcept
         if (position == length)
             position = 0;
     }
+}
+
+void FractionalDelay::readEach (const float* delays, float* out, int n, int back) const noexcept
+{
+    const float* data = buffer.data();
+    int j = 0;
+#if defined(__SSE2__)
+    // The index arithmetic of read() in four lanes, then eight loads.
+    const __m128i size = _mm_set1_epi32 (length), one = _mm_set1_epi32 (1);
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128 d = _mm_loadu_ps (delays + j);
+        const __m128i whole = _mm_cvttps_epi32 (d);
+        const __m128 fraction = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
+        const __m128i base = _mm_set1_epi32 (position - back - 1 + j);
+        __m128i k = _mm_sub_epi32 (_mm_add_epi32 (base, _mm_setr_epi32 (0, 1, 2, 3)), whole);
+        k = _mm_add_epi32 (k, _mm_and_si128 (size, _mm_srai_epi32 (k, 31)));
+        __m128i k2 = _mm_sub_epi32 (k, one);
+        k2 = _mm_add_epi32 (k2, _mm_and_si128 (size, _mm_srai_epi32 (k2, 31)));
+
+        alignas (16) int32_t ka[4], kb[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (ka), k);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (kb), k2);
+        const __m128 a = _mm_setr_ps (data[ka[0]], data[ka[1]], data[ka[2]], data[ka[3]]);
+        const __m128 b = _mm_setr_ps (data[kb[0]], data[kb[1]], data[kb[2]], data[kb[3]]);
+        _mm_storeu_ps (out + j, _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), fraction)));
+    }
+#endif
+    for (; j < n; ++j)
+        out[j] = read (split (delays[j]), back - j);
 }

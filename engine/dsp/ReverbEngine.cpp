@@ -263,9 +263,9 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
                 phase += increment;
                 if (phase >= 1.0f)
                     phase -= 1.0f;
-                const float d = lineLengths[(std::size_t) i] + modulationDepth * std::sin (twoPi * phase);
-                w.r[i][j] = line.read (FractionalDelay::split (d), -j);
+                w.tmp[j] = lineLengths[(std::size_t) i] + modulationDepth * std::sin (twoPi * phase);
             }
+            line.readEach (w.tmp, w.r[i], n, 0);
         }
         else
         {
@@ -328,6 +328,63 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     };
 
     int j = 0;
+    if (steady)
+    {
+        // With gains that hold, only the damping recurs: it runs across the lines sample by sample, and
+        // the mix and the writes then run across the samples, line by line.
+        for (; j + 4 <= n; j += 4)
+        {
+            __m128 lo[4], hi[4];
+            transpose (w.r[0] + j, w.r[1] + j, w.r[2] + j, w.r[3] + j, lo);
+            transpose (w.r[4] + j, w.r[5] + j, w.r[6] + j, w.r[7] + j, hi);
+            for (int k = 0; k < 4; ++k)
+            {
+                state0 = _mm_add_ps (lo[k], _mm_mul_ps (damping0, _mm_sub_ps (state0, lo[k])));
+                state1 = _mm_add_ps (hi[k], _mm_mul_ps (damping1, _mm_sub_ps (state1, hi[k])));
+                lo[k] = state0;
+                hi[k] = state1;
+            }
+            storeColumns (lo, w.y[0] + j, w.y[1] + j, w.y[2] + j, w.y[3] + j);
+            storeColumns (hi, w.y[4] + j, w.y[5] + j, w.y[6] + j, w.y[7] + j);
+        }
+        for (; j < n; ++j)
+        {
+            const __m128 r0 = _mm_setr_ps (w.r[0][j], w.r[1][j], w.r[2][j], w.r[3][j]);
+            const __m128 r1 = _mm_setr_ps (w.r[4][j], w.r[5][j], w.r[6][j], w.r[7][j]);
+            state0 = _mm_add_ps (r0, _mm_mul_ps (damping0, _mm_sub_ps (state0, r0)));
+            state1 = _mm_add_ps (r1, _mm_mul_ps (damping1, _mm_sub_ps (state1, r1)));
+            alignas (16) float y[numLines];
+            _mm_store_ps (y, state0);
+            _mm_store_ps (y + 4, state1);
+            for (int i = 0; i < numLines; ++i)
+                w.y[i][j] = y[i];
+        }
+
+        const auto& y = w.y;
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
+        {
+            __m128 sum = _mm_add_ps (_mm_loadu_ps (y[0] + k), _mm_loadu_ps (y[1] + k));
+            for (int i = 2; i < numLines; ++i)
+                sum = _mm_add_ps (sum, _mm_loadu_ps (y[i] + k));
+            const __m128 m = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (2.0f), sum), _mm_set1_ps (0.125f));
+            const __m128 input = _mm_mul_ps (_mm_set1_ps (0.35f), _mm_loadu_ps (w.u + k));
+            for (int i = 0; i < numLines; ++i)
+            {
+                const __m128 feedback = _mm_mul_ps (_mm_sub_ps (m, _mm_loadu_ps (y[i] + k)), _mm_set1_ps (lineGains[(std::size_t) i]));
+                _mm_storeu_ps (w.w[i] + k, (i & 1) == 0 ? _mm_add_ps (feedback, input) : _mm_sub_ps (feedback, input));
+            }
+        }
+        for (; k < n; ++k)
+        {
+            const float m = 2.0f * (y[0][k] + y[1][k] + y[2][k] + y[3][k] + y[4][k] + y[5][k] + y[6][k] + y[7][k]) * 0.125f;
+            for (int i = 0; i < numLines; ++i)
+            {
+                const float feedback = (m - y[i][k]) * lineGains[(std::size_t) i];
+                w.w[i][k] = (i & 1) == 0 ? feedback + 0.35f * w.u[k] : feedback - 0.35f * w.u[k];
+            }
+        }
+    }
     for (; j + 4 <= n; j += 4)
     {
         __m128 lo[4], hi[4], ylo[4], yhi[4], wlo[4], whi[4];

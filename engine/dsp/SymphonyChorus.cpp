@@ -50,30 +50,6 @@ void SymphonyChorus::delays (const float* fastSine, const float* slowSine, const
     }
 }
 
-#if defined(__SSE2__)
-__m128 SymphonyChorus::readFour (const float* d, int32_t newest) const noexcept
-{
-    // Four line reads for consecutive samples, sample j having written at newest + j: the index
-    // arithmetic of FractionalDelay::read in four lanes, then eight loads.
-    const __m128 delay = _mm_loadu_ps (d);
-    const __m128i whole = _mm_cvttps_epi32 (delay);
-    const __m128 fraction = _mm_sub_ps (delay, _mm_cvtepi32_ps (whole));
-    const __m128i length = _mm_set1_epi32 (line.length);
-    __m128i k = _mm_sub_epi32 (_mm_add_epi32 (_mm_set1_epi32 (newest), _mm_setr_epi32 (0, 1, 2, 3)), whole);
-    k = _mm_sub_epi32 (k, _mm_and_si128 (length, _mm_cmpgt_epi32 (k, _mm_sub_epi32 (length, _mm_set1_epi32 (1)))));
-    k = _mm_add_epi32 (k, _mm_and_si128 (length, _mm_srai_epi32 (k, 31)));
-    __m128i k2 = _mm_sub_epi32 (k, _mm_set1_epi32 (1));
-    k2 = _mm_add_epi32 (k2, _mm_and_si128 (length, _mm_srai_epi32 (k2, 31)));
-
-    alignas (16) int32_t ka[4], kb[4];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (ka), k);
-    _mm_store_si128 (reinterpret_cast<__m128i*> (kb), k2);
-    const float* data = line.buffer.data();
-    const __m128 a = _mm_setr_ps (data[ka[0]], data[ka[1]], data[ka[2]], data[ka[3]]);
-    const __m128 b = _mm_setr_ps (data[kb[0]], data[kb[1]], data[kb[2]], data[kb[3]]);
-    return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), fraction));
-}
-#endif
 
 void SymphonyChorus::process (const float* x, const float* speedHz, const float* depthPercent, float* left,
                               float* right, int n)
@@ -134,26 +110,15 @@ void SymphonyChorus::process (const float* x, const float* speedHz, const float*
         for (int v = 0; v < 3; ++v)
             delays (sines[2 * v], sines[2 * v + 1], scale, ms, d[v], m);
 
-        const int32_t before = line.position;
+        // Each sample reads as it stood, m - 1 - j writes before the end of the run.
         line.writeBlock (filtered, m);
-        int j = 0;
-#if defined(__SSE2__)
-        for (; j + 4 <= m; j += 4)
+        float voices[3][maxRun];
+        for (int v = 0; v < 3; ++v)
+            line.readEach (d[v], voices[v], m, m - 1);
+        for (int j = 0; j < m; ++j)
         {
-            const __m128 first = readFour (d[0] + j, before + j), second = readFour (d[1] + j, before + j),
-                         third = readFour (d[2] + j, before + j);
-            _mm_storeu_ps (left + start + j, _mm_mul_ps (_mm_add_ps (third, first), _mm_set1_ps (2.1f)));
-            _mm_storeu_ps (right + start + j, _mm_mul_ps (_mm_add_ps (second, first), _mm_set1_ps (2.48f)));
-        }
-#endif
-        for (; j < m; ++j)
-        {
-            const int back = m - 1 - j; // writes made after this sample's
-            const float first = line.read (FractionalDelay::split (d[0][j]), back);
-            const float second = line.read (FractionalDelay::split (d[1][j]), back);
-            const float third = line.read (FractionalDelay::split (d[2][j]), back);
-            left[start + j] = (third + first) * 2.1f;
-            right[start + j] = (second + first) * 2.48f;
+            left[start + j] = (voices[2][j] + voices[0][j]) * 2.1f;
+            right[start + j] = (voices[1][j] + voices[0][j]) * 2.48f;
         }
 
         depthScale = scale[m - 1];

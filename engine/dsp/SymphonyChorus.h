@@ -7,10 +7,6 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 /** The Symphony program: three voices on one short line, each delay swept by a fast and a
     10.8 times slower sine at its own phase offsets; the first voice feeds both sides. */
 struct SymphonyChorus
@@ -70,10 +66,6 @@ struct SymphonyChorus
     /** The voices' delays in samples for n samples of one voice's two sines, as voice() works them out. */
     static void delays (const float* fastSine, const float* slowSine, const float* scale, float ms, float* d,
                         int n) noexcept;
-
-#if defined(__SSE2__)
-    __m128 readFour (const float* d, int32_t newest) const noexcept;
-#endif
 
     /** One voice's read of the line, its delay swept around 4.25 ms. */
     float voice (float fastOffsetDegrees, float slowOffsetDegrees) const
