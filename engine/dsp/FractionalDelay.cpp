@@ -19,9 +19,24 @@ void FractionalDelay::clear() noexcept
     position = 0;
 }
 
-void FractionalDelay::readBlock (Tap tap, float* out, int n, int back) const noexcept
+namespace
 {
-    const float* data = buffer.data();
+struct Store
+{
+    void operator() (float& o, float v) const noexcept { o = v; }
+};
+
+struct AddScaled
+{
+    float gain;
+    void operator() (float& o, float v) const noexcept { o += gain * v; }
+};
+
+/** The runs of readBlock, each value handed to put. */
+template <typename Put>
+void readRuns (const float* data, int32_t length, int32_t position, FractionalDelay::Tap tap, float* out, int n,
+               int back, Put put) noexcept
+{
     const float f = tap.fraction;
     int32_t k = position - back - 1 - tap.whole;
     while (k < 0)
@@ -32,7 +47,7 @@ void FractionalDelay::readBlock (Tap tap, float* out, int n, int back) const noe
         if (k == 0)
         {
             const float a = data[0], b = data[length - 1];
-            out[j++] = a + (b - a) * f;
+            put (out[j++], a + (b - a) * f);
             k = 1;
             continue;
         }
@@ -43,13 +58,24 @@ void FractionalDelay::readBlock (Tap tap, float* out, int n, int back) const noe
         const float* b = data + k - 1;
         float* o = out + j;
         for (int r = 0; r < run; ++r)
-            o[r] = a[r] + (b[r] - a[r]) * f;
+            put (o[r], a[r] + (b[r] - a[r]) * f);
 
         j += run;
         k += run;
         if (k == length)
             k = 0;
     }
+}
+} // namespace
+
+void FractionalDelay::addReadBlock (Tap tap, float gain, float* out, int n, int back) const noexcept
+{
+    readRuns (buffer.data(), length, position, tap, out, n, back, AddScaled {gain});
+}
+
+void FractionalDelay::readBlock (Tap tap, float* out, int n, int back) const noexcept
+{
+    readRuns (buffer.data(), length, position, tap, out, n, back, Store {});
 }
 
 void FractionalDelay::writeBlock (const float* x, int n) noexcept

@@ -238,10 +238,7 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
         std::fill (e, e + n, 0.0f);
         for (int k = side == 0 ? 0 : numEarlyLeft; k < (side == 0 ? numEarlyLeft : numEarlyTaps); ++k)
         {
-            earlyLine.readBlock (earlyTaps[(std::size_t) k], w.tmp, n, n - 1);
-            const float g = earlyTapGains[(std::size_t) k];
-            for (int j = 0; j < n; ++j)
-                e[j] += g * w.tmp[j];
+            earlyLine.addReadBlock (earlyTaps[(std::size_t) k], earlyTapGains[(std::size_t) k], e, n, n - 1);
         }
     }
     earlyLine.readBlock (tankTap, w.u, n, n - 1);
