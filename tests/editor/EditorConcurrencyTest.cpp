@@ -4,25 +4,16 @@
 #include "EditorRig.h"
 
 #include "engine/FactoryPresets.h"
+#include "engine/Worker.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
+
+using testsupport::Worker;
 
 namespace
 {
-struct Worker : juce::Thread
-{
-    Worker (const juce::String& name, std::function<void (Worker&)> j)
-        : juce::Thread (name), job (std::move (j))
-    {
-    }
-    ~Worker() override { stopThread (10000); }
-    void run() override { job (*this); }
-    std::function<void (Worker&)> job;
-};
-
 juce::MemoryBlock stateAfterPreset (int preset)
 {
     OrvoProcessor source;
@@ -46,20 +37,7 @@ TEST (Concurrency, AnOpenPanelTicksWhileAHostLoadsPresetsStatesAndPrograms)
     p.prepareToPlay (48000.0, blockSize);
 
     std::atomic<bool> hostDone{false};
-    Worker audio ("audio",
-                  [&] (Worker& self)
-                  {
-                      juce::AudioBuffer<float> buffer (2, blockSize);
-                      juce::MidiBuffer midi;
-                      juce::Random noise (5);
-                      while (!self.threadShouldExit())
-                      {
-                          for (int ch = 0; ch < 2; ++ch)
-                              for (int i = 0; i < blockSize; ++i)
-                                  buffer.setSample (ch, i, noise.nextFloat() - 0.5f);
-                          p.processBlock (buffer, midi);
-                      }
-                  });
+    Worker audio ("audio", [&] (Worker& self) { testsupport::feedNoise (self, p, blockSize, 5); });
     Worker host ("host",
                  [&] (Worker&)
                  {

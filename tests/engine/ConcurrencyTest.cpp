@@ -5,12 +5,12 @@
 #include "engine/undo/ParamUndo.h"
 
 #include "TestSupport.h"
+#include "Worker.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
-#include <functional>
 
 #if defined(__SANITIZE_THREAD__)
 // The framework's self-deleting threads (juce::Thread::launch, which the font warm-up uses) destroy their
@@ -21,19 +21,11 @@ extern "C" const char* __tsan_default_suppressions()
 }
 #endif
 
+using testsupport::feedNoise;
+using testsupport::Worker;
+
 namespace
 {
-struct Worker : juce::Thread
-{
-    Worker (const juce::String& name, std::function<void (Worker&)> j)
-        : juce::Thread (name), job (std::move (j))
-    {
-    }
-    ~Worker() override { stopThread (10000); }
-    void run() override { job (*this); }
-    std::function<void (Worker&)> job;
-};
-
 juce::MemoryBlock stateAfterPreset (int preset, float outputDecibels)
 {
     OrvoProcessor source;
@@ -62,21 +54,15 @@ TEST (Concurrency, AudioRunsWhilePresetsAndStatesChange)
     Worker audio ("audio",
                   [&] (Worker& self)
                   {
-                      juce::AudioBuffer<float> buffer (2, blockSize);
-                      juce::MidiBuffer midi;
-                      juce::Random noise (11);
-                      while (! self.threadShouldExit())
-                      {
-                          for (int ch = 0; ch < 2; ++ch)
-                              for (int i = 0; i < blockSize; ++i)
-                                  buffer.setSample (ch, i, noise.nextFloat() - 0.5f);
-                          p.processBlock (buffer, midi);
-                          for (int ch = 0; ch < 2; ++ch)
-                              for (int i = 0; i < blockSize; ++i)
-                                  if (! std::isfinite (buffer.getSample (ch, i)))
-                                      audioSound = false;
-                          ++blocks;
-                      }
+                      feedNoise (self, p, blockSize, 11,
+                                 [&] (const juce::AudioBuffer<float>& buffer)
+                                 {
+                                     for (int ch = 0; ch < 2; ++ch)
+                                         for (int i = 0; i < blockSize; ++i)
+                                             if (! std::isfinite (buffer.getSample (ch, i)))
+                                                 audioSound = false;
+                                     ++blocks;
+                                 });
                   });
 
     Worker host ("host",
