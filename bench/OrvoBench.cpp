@@ -298,6 +298,8 @@ int main (int argc, char** argv)
         std::printf ("\n");
     }
 
+    std::printf ("\ninstructions per sample of a fixed render (deterministic, on demand): tools/count-instructions.sh\n");
+
     runPanelBench();
 
     // Worded so that no test runner mistakes it for a test summary: these are speed figures.
