@@ -11,8 +11,6 @@ using namespace testsupport;
 
 namespace
 {
-constexpr int allPrograms[] = { hall, plate, slap, symphony, doubleProgram };
-
 void bypassInBlocks (OrvoProcessor& p, juce::AudioBuffer<float>& audio, int blockSize)
 {
     juce::MidiBuffer midi;
@@ -43,12 +41,7 @@ TEST_F (Bypass, InputPassesUnchangedAndAMonoInputPlaysOnBothSides)
         for (const bool mono : { false, true })
         {
             OrvoProcessor p;
-            if (mono)
-            {
-                ASSERT_TRUE (useMonoInput (p));
-            }
-            setParameter (p, "program", (float) program);
-            p.prepareToPlay (48000.0, 512);
+            ASSERT_TRUE (prepareForProgram (p, program, mono));
             fillTheUnits (p);
 
             auto in = makeSignal (3000, 48000.0, 1.7f, program);

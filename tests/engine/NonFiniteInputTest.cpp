@@ -14,7 +14,6 @@ using namespace testsupport;
 
 namespace
 {
-constexpr int allPrograms[] = { hall, plate, slap, symphony, doubleProgram };
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr int length = 9000, blockSize = 512;

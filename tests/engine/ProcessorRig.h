@@ -18,6 +18,8 @@ enum Program
     doubleProgram
 };
 
+inline constexpr int allPrograms[] = { hall, plate, slap, symphony, doubleProgram };
+
 inline const char* const allParameterIds[] = { "time",   "predelay", "high",   "mix",      "output",
                                                "lpf",    "hpf",      "program", "ltime",   "rtime",
                                                "feedback", "speed",  "depth",  "lpitch",   "lfine",
@@ -49,6 +51,17 @@ inline bool useMonoInput (OrvoProcessor& p)
     layout.inputBuses.add (juce::AudioChannelSet::mono());
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
     return p.setBusesLayout (layout);
+}
+
+/** Gives the processor a mono input if asked for, chooses the program and prepares it at 48 kHz. False if
+    the processor turns the mono input down. */
+inline bool prepareForProgram (OrvoProcessor& p, int program, bool mono, int blockSize = 512)
+{
+    if (mono && ! useMonoInput (p))
+        return false;
+    setParameter (p, "program", (float) program);
+    p.prepareToPlay (48000.0, blockSize);
+    return true;
 }
 
 /** Stereo test material: a tone and some noise, different on each side, below full scale. */

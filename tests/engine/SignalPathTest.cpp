@@ -10,8 +10,6 @@ using namespace testsupport;
 
 namespace
 {
-constexpr int allPrograms[] = { hall, plate, slap, symphony, doubleProgram };
-
 /** The input shaping a listener hears: soft knee above 0.944, then 16-bit steps (halves away from 0). */
 float shapedInput (float x)
 {

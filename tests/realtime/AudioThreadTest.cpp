@@ -16,23 +16,16 @@ using namespace testsupport;
 
 namespace
 {
-/** Processes one block with the counters armed and adds what they saw. */
-void processCounted (OrvoProcessor& p, juce::AudioBuffer<float>& block, realtime::Counts& total)
+/** Processes one block, or bypasses it as the host does, with the counters armed and adds what they saw. */
+void processCounted (OrvoProcessor& p, juce::AudioBuffer<float>& block, realtime::Counts& total,
+                     bool bypassed = false)
 {
     juce::MidiBuffer midi;
     realtime::arm();
-    p.processBlock (block, midi);
-    const auto c = realtime::disarm();
-    total.heapCalls += c.heapCalls;
-    total.lockCalls += c.lockCalls;
-}
-
-/** The same for a block the host has bypassed. */
-void processBypassedCounted (OrvoProcessor& p, juce::AudioBuffer<float>& block, realtime::Counts& total)
-{
-    juce::MidiBuffer midi;
-    realtime::arm();
-    p.processBlockBypassed (block, midi);
+    if (bypassed)
+        p.processBlockBypassed (block, midi);
+    else
+        p.processBlock (block, midi);
     const auto c = realtime::disarm();
     total.heapCalls += c.heapCalls;
     total.lockCalls += c.lockCalls;
@@ -43,8 +36,6 @@ void setEveryParameterAtRandom (OrvoProcessor& p, juce::Random& random)
     for (const auto* id : allParameterIds)
         p.parameters.getParameter (id)->setValueNotifyingHost (random.nextFloat());
 }
-
-constexpr int allPrograms[] = { hall, plate, slap, symphony, doubleProgram };
 
 /** One fonts table for every processor of a test spares each its own font warm-up. */
 class AudioThread : public ::testing::Test
@@ -110,12 +101,7 @@ TEST_F (AudioThread, NoHeapOrLockInAnyProgram)
         for (const bool mono : { false, true })
         {
             OrvoProcessor p;
-            if (mono)
-            {
-                ASSERT_TRUE (useMonoInput (p));
-            }
-            setParameter (p, "program", (float) program);
-            p.prepareToPlay (48000.0, 512);
+            ASSERT_TRUE (prepareForProgram (p, program, mono));
 
             realtime::Counts total;
             for (int b = 0; b < 60; ++b)
@@ -138,12 +124,7 @@ TEST_F (AudioThread, NoHeapOrLockWhileBypassedAndBackWithNonFiniteInput)
         for (const bool mono : { false, true })
         {
             OrvoProcessor p;
-            if (mono)
-            {
-                ASSERT_TRUE (useMonoInput (p));
-            }
-            setParameter (p, "program", (float) program);
-            p.prepareToPlay (48000.0, 512);
+            ASSERT_TRUE (prepareForProgram (p, program, mono));
 
             realtime::Counts total;
             int bypassed = 0;
@@ -154,15 +135,9 @@ TEST_F (AudioThread, NoHeapOrLockWhileBypassedAndBackWithNonFiniteInput)
                 block.setSample (1, b * 5, -std::numeric_limits<float>::infinity());
                 if (b == 20)
                     setParameter (p, "program", (float) ((program + 1) % 5));
-                if ((b / 6) % 2 == 1)
-                {
-                    processBypassedCounted (p, block, total);
-                    ++bypassed;
-                }
-                else
-                {
-                    processCounted (p, block, total);
-                }
+                const bool bypass = (b / 6) % 2 == 1;
+                processCounted (p, block, total, bypass);
+                bypassed += bypass ? 1 : 0;
             }
             EXPECT_EQ (bypassed, 24);
             EXPECT_EQ (total.heapCalls, 0) << "program " << program << (mono ? " mono" : " stereo");
