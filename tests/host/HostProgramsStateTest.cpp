@@ -1,6 +1,7 @@
 // Factory presets and stored state as a VST3 host meets them: the program list, program changes from the
 // host, and a state saved by the host reloaded into a fresh instance.
 #include "HostedPlugin.h"
+#include "HostedState.h"
 
 #include <gtest/gtest.h>
 
@@ -38,42 +39,11 @@ juce::String textOf (juce::AudioPluginInstance& instance, const char* name)
     return p == nullptr ? juce::String ("<missing " + juce::String (name) + ">") : p->getCurrentValueAsText();
 }
 
-/** The plug-in's own stored state inside the state the host saves: its parameter values by id and its
-    preset index. This is what the plug-in holds, whatever the host's view of its parameters. */
-struct PluginState
+/** The plug-in's stored state in the host's, which must be there. */
+StoredState pluginStateOf (juce::AudioPluginInstance& instance)
 {
-    std::map<juce::String, double> values;
-    juce::String preset;
-};
-
-PluginState pluginStateOf (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    EXPECT_NE (head, nullptr);
-    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
-        return {};
-
-    juce::MemoryBlock component;
-    component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
-    const auto* begin = static_cast<const char*> (component.getData());
-    const auto* end = begin + component.getSize();
-    const char magic[] = "VC2!";
-    const auto* at = std::search (begin, end, magic, magic + 4);
-    EXPECT_NE (at, end) << "no stored state of the plug-in in the host's state";
-    if (at == end)
-        return {};
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (at, (int) (end - at));
-    EXPECT_NE (xml, nullptr);
-    if (xml == nullptr)
-        return {};
-
-    PluginState state;
-    state.preset = xml->getStringAttribute ("orvoPreset");
-    for (const auto* child : xml->getChildIterator())
-        state.values[child->getStringAttribute ("id")] = child->getDoubleAttribute ("value");
+    auto state = storedStateOf (instance);
+    EXPECT_FALSE (state.values.empty()) << "no stored state of the plug-in in the host's state";
     return state;
 }
 } // namespace
