@@ -4,13 +4,13 @@
 #include "engine/OrvoProcessor.h"
 #include "engine/undo/ParamUndo.h"
 
+#include "BufferChecks.h"
 #include "TestSupport.h"
 #include "Worker.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 
 #if defined(__SANITIZE_THREAD__)
 // The framework's self-deleting threads (juce::Thread::launch, which the font warm-up uses) destroy their
@@ -21,6 +21,7 @@ extern "C" const char* __tsan_default_suppressions()
 }
 #endif
 
+using testsupport::allFinite;
 using testsupport::feedNoise;
 using testsupport::Worker;
 
@@ -57,10 +58,8 @@ TEST (Concurrency, AudioRunsWhilePresetsAndStatesChange)
                       feedNoise (self, p, blockSize, 11,
                                  [&] (const juce::AudioBuffer<float>& buffer)
                                  {
-                                     for (int ch = 0; ch < 2; ++ch)
-                                         for (int i = 0; i < blockSize; ++i)
-                                             if (! std::isfinite (buffer.getSample (ch, i)))
-                                                 audioSound = false;
+                                     if (! allFinite (buffer))
+                                         audioSound = false;
                                      ++blocks;
                                  });
                   });

@@ -1,6 +1,7 @@
 // Input samples that are not finite (an upstream plug-in's fault) enter the signal path as silence: the
 // output stays finite in every program and equals, sample for sample, the render of the same input with
 // those samples set to 0. Finite samples, however large, are still heard.
+#include "BufferChecks.h"
 #include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -71,15 +72,6 @@ const Case cases[] = {
          c.put (inputs - 1, length - 1, -inf);
      } },
 };
-
-bool allFinite (const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (ch, i)))
-                return false;
-    return true;
-}
 
 /** Settings with long memories: the reverb's decay, Slap's feedback and the input filters. */
 void prepare (OrvoProcessor& p, int program, bool mono)

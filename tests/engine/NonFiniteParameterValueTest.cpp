@@ -1,6 +1,7 @@
 // Normalised values that are not finite, as a careless host sends them, for every parameter while the
 // program that uses it runs: the parameter, the audio and the stored state stay exactly as they were.
 // And stored values beyond the float range: saved again as the end of the range they are clamped to.
+#include "BufferChecks.h"
 #include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -62,14 +63,6 @@ void load (OrvoProcessor& p, const juce::XmlElement& document)
     p.setStateInformation (m.getData(), (int) m.getSize());
 }
 
-bool allFinite (const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (ch, i)))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (NonFiniteParameterValue, LeavesEveryParameterItsAudioAndItsStateAsTheyWere)

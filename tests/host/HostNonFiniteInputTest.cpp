@@ -1,6 +1,7 @@
 // Non-finite input samples through the built VST3, as an upstream plug-in's fault delivers them: for every
 // program, mono and stereo, the output stays finite and equals, sample for sample, the render of the same
 // input with those samples set to 0.
+#include "BufferChecks.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <limits>
 
 using namespace hosttest;
+using testsupport::allFinite;
 
 namespace
 {
@@ -77,15 +79,6 @@ void renderFromReset (juce::AudioPluginInstance& instance, juce::AudioBuffer<flo
     instance.prepareToPlay (rate, blockSize);
     instance.reset();
     render (instance, audio);
-}
-
-bool allFinite (const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (ch, i)))
-                return false;
-    return true;
 }
 
 int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

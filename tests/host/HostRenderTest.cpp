@@ -1,6 +1,7 @@
 // The built VST3 renders audio as a DAW drives it: every program at 44.1, 48 and 96 kHz and block sizes
 // from 1 to 4096 gives finite output that does not depend on the block size, and a program change
 // fades without a click.
+#include "BufferChecks.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 using namespace hosttest;
+using testsupport::allFinite;
 
 namespace
 {
@@ -45,15 +47,6 @@ void render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audi
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, pos, std::min (blockSize, end - pos));
         instance.processBlock (block, midi);
     }
-}
-
-bool allFinite (const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (ch, i)))
-                return false;
-    return true;
 }
 
 bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
