@@ -1,6 +1,7 @@
 #pragma once
 
 // Drives an OrvoProcessor as a host would: parameters by id, prepare, and audio in blocks.
+#include "BufferChecks.h"
 #include "engine/OrvoProcessor.h"
 #include "panelkit/Fonts.h"
 
@@ -103,26 +104,5 @@ inline void processInBlocks (OrvoProcessor& p, juce::AudioBuffer<float>& audio, 
                                         std::min (blockSize, end - pos));
         p.processBlock (block, midi);
     }
-}
-
-inline bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            if (std::memcmp (a.getReadPointer (ch) + i, b.getReadPointer (ch) + i, sizeof (float)) != 0)
-                return false;
-    return true;
-}
-
-/** Index of the first sample that differs in either channel, or -1. */
-inline int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
-        for (int ch = 0; ch < std::min (a.getNumChannels(), b.getNumChannels()); ++ch)
-            if (std::memcmp (a.getReadPointer (ch) + i, b.getReadPointer (ch) + i, sizeof (float)) != 0)
-                return i;
-    return -1;
 }
 } // namespace testsupport

@@ -1,14 +1,15 @@
 // The host's Bypass on the built VST3, mono and stereo input: bypassed, the output is the input sample for
 // sample (a mono input on both sides); back from bypass, the effect starts afresh, as a new instance would.
+#include "BufferChecks.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 using namespace hosttest;
+using testsupport::firstDifference;
 
 namespace
 {
@@ -65,15 +66,6 @@ void render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audi
         else
             instance.processBlock (block, midi);
     }
-}
-
-int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            if (std::memcmp (a.getReadPointer (ch) + i, b.getReadPointer (ch) + i, sizeof (float)) != 0)
-                return i;
-    return -1;
 }
 } // namespace
 

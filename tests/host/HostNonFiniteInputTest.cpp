@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 
 using namespace hosttest;
 using testsupport::allFinite;
+using testsupport::firstDifference;
 
 namespace
 {
@@ -79,15 +79,6 @@ void renderFromReset (juce::AudioPluginInstance& instance, juce::AudioBuffer<flo
     instance.prepareToPlay (rate, blockSize);
     instance.reset();
     render (instance, audio);
-}
-
-int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            if (std::memcmp (a.getReadPointer (ch) + i, b.getReadPointer (ch) + i, sizeof (float)) != 0)
-                return i;
-    return -1;
 }
 } // namespace
 

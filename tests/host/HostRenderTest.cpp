@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 using namespace hosttest;
 using testsupport::allFinite;
+using testsupport::identical;
 
 namespace
 {
@@ -47,15 +47,6 @@ void render (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audi
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, pos, std::min (blockSize, end - pos));
         instance.processBlock (block, midi);
     }
-}
-
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < 2; ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples())
-            != 0)
-            return false;
-    return true;
 }
 
 /** Largest step between neighbouring samples in [start, end) of either channel. */
