@@ -299,11 +299,9 @@ void OrvoProcessor::runProgram (const ChunkValues& v, float* wetL, float* wetR, 
     if (currentProgram <= 1)
     {
         // The decay is set per sample inside the engine's block run.
-        auto hp = inputHighpass, lp = inputLowpass;
+        runPair (inputHighpass, inputLowpass, v.q, scaled, n);
         for (int j = 0; j < n; ++j)
-            scaled[j] = lp.tick (hp.tick (v.q[j])) * v.fi[j];
-        inputHighpass = hp;
-        inputLowpass = lp;
+            scaled[j] *= v.fi[j];
 
         // The predelay reads after its write; at a fixed delay that leaves the run's own writes alone
         // the run is written first and read as each sample stood.

@@ -24,6 +24,10 @@ struct BiquadTdf2
     }
 };
 
+/** first then second over n samples, out[j] = second.tick (first.tick (in[j])), the same values; out may
+    be in. */
+void runPair (BiquadTdf2& first, BiquadTdf2& second, const float* in, float* out, int n) noexcept;
+
 /** Cookbook low- or high-pass. The cutoff is held to [10 Hz, 0.49 fs]; the state is left alone so a
     running section can be redesigned without a click. */
 void makeLowOrHighPass (BiquadTdf2& section, bool lowPass, double cutoffHz, double q, double sampleRate);

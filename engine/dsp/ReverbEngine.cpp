@@ -253,15 +253,18 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
         const auto& line = lines[(std::size_t) i];
         if ((i & 1) != 0 && modulationDepth > 0.0f)
         {
-            float& phase = lfoPhases[(std::size_t) (i / 2)];
+            // Locals, so that the sine calls do not make each step store and reload them.
+            float phase = lfoPhases[(std::size_t) (i / 2)];
             const float increment = lfoIncrements[(std::size_t) (i / 2)];
+            const float length = lineLengths[(std::size_t) i], depth = modulationDepth;
             for (int j = 0; j < n; ++j)
             {
                 phase += increment;
                 if (phase >= 1.0f)
                     phase -= 1.0f;
-                w.tmp[j] = lineLengths[(std::size_t) i] + modulationDepth * std::sin (twoPi * phase);
+                w.tmp[j] = length + depth * std::sin (twoPi * phase);
             }
+            lfoPhases[(std::size_t) (i / 2)] = phase;
             line.readEach (w.tmp, w.r[i], n, 0);
         }
         else

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include <cmath>
 #include <complex>
 
@@ -193,4 +197,33 @@ TEST (BiquadTdf2, LowShelfFollowsCookbookWithSlopeOne)
             EXPECT_FLOAT_EQ (s.b2, s.a2);
         }
     }
+}
+
+TEST (BiquadTdf2, PairsOverBlocksGiveTheSampleBySampleValues)
+{
+    // A high-pass into a low-pass, as in front of the reverb, over blocks of many lengths, in place.
+    BiquadTdf2 hp1, lp1, hp2, lp2;
+    makeLowOrHighPass (hp1, false, 120.0, 0.7071, 44100.0);
+    makeLowOrHighPass (lp1, true, 4400.0, 0.9, 44100.0);
+    hp2 = hp1;
+    lp2 = lp1;
+    std::uint32_t seed = 3u;
+    for (const int n : {0, 1, 2, 3, 4, 17, 256, 1, 2, 100})
+    {
+        std::vector<float> x ((size_t) n);
+        for (auto& v : x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v = (float) (seed >> 8) / 8388608.0f - 1.0f;
+        }
+        auto y = x;
+        runPair (hp2, lp2, y.data(), y.data(), n);
+        for (int j = 0; j < n; ++j)
+        {
+            const float expected = lp1.tick (hp1.tick (x[(size_t) j]));
+            ASSERT_EQ (std::memcmp (&y[(size_t) j], &expected, sizeof expected), 0) << "block of " << n << ", sample " << j;
+        }
+    }
+    EXPECT_EQ (hp2.s1, hp1.s1);
+    EXPECT_EQ (lp2.s2, lp1.s2);
 }
