@@ -94,9 +94,9 @@ void FractionalDelay::writeBlock (const float* x, int n) noexcept
 
 void FractionalDelay::readEach (const float* delays, float* out, int n, int back) const noexcept
 {
-    const float* data = buffer.data();
     int j = 0;
 #if defined(__SSE2__)
+    const float* data = buffer.data();
     // The index arithmetic of read() in four lanes, then eight loads.
     const __m128i size = _mm_set1_epi32 (length), one = _mm_set1_epi32 (1);
     for (; j + 4 <= n; j += 4)
