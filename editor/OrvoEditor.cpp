@@ -46,6 +46,21 @@ juce::Rectangle<int> roundedEachWay (juce::Rectangle<float> r)
     return {juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()),
             juce::roundToInt (r.getHeight())};
 }
+
+/** Whether anything drawn inside `area` can reach the clip; `margin` covers halos, strokes and edges. */
+bool meetsClip (juce::Graphics& g, juce::Rectangle<float> area, float margin)
+{
+    return g.clipRegionIntersects (area.expanded (margin).getSmallestIntegerContainer());
+}
+
+/** The same for a line of text in a box from `top` down `height`: unclipped text may run past its box
+    sideways, so the whole row counts. */
+bool rowMeetsClip (juce::Graphics& g, float top, float height)
+{
+    const auto clip = g.getClipBounds();
+    const int y = (int) std::floor (top) - 4;
+    return g.clipRegionIntersects ({clip.getX(), y, clip.getWidth(), (int) std::ceil (top + height) + 4 - y});
+}
 } // namespace
 
 //==============================================================================
@@ -573,11 +588,9 @@ juce::String OrvoEditor::presetNameText()
 }
 
 //==============================================================================
-void OrvoEditor::paint (juce::Graphics& g)
+void OrvoEditor::paintStaticLayer (juce::Graphics& g)
 {
     g.fillAll (background);
-    if (!revealed)
-        return;
 
     const float fx = faceplate.getX();
     const float fy = faceplate.getY();
@@ -601,7 +614,58 @@ void OrvoEditor::paint (juce::Graphics& g)
     zelkui::drawRecessedWell (g, programDisplay, 8.0f);
     zelkui::drawRecessedWell (g, parameterDisplay, 8.0f);
     zelkui::drawRecessedWell (g, meterPanel, 8.0f);
+}
 
+bool OrvoEditor::canBlitStaticLayer (juce::Graphics& g) const
+{
+    if (getWidth() <= 0 || getHeight() <= 0 || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+        return false;
+
+    // A rotation or a mirror keeps the scale at 1; the only source of either is a component transform.
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+    {
+        const auto t = c->getTransform();
+        if (!t.isOnlyTranslation() || t.getTranslationX() != std::floor (t.getTranslationX()) ||
+            t.getTranslationY() != std::floor (t.getTranslationY()))
+            return false;
+    }
+    return true;
+}
+
+void OrvoEditor::paint (juce::Graphics& g)
+{
+    if (!revealed)
+    {
+        g.fillAll (background);
+        return;
+    }
+
+    // Opaque pixels blitted 1:1 at a whole-pixel offset are the pixels drawing them would give; at any
+    // other scale the layer would be resampled, so those contexts get the drawing itself.
+    if (staticLayerCached && canBlitStaticLayer (g))
+    {
+        if (staticLayer.getWidth() != getWidth() || staticLayer.getHeight() != getHeight())
+        {
+            staticLayer =
+                juce::Image (juce::Image::RGB, getWidth(), getHeight(), false, juce::SoftwareImageType());
+            juce::Graphics layer (staticLayer);
+            paintStaticLayer (layer);
+        }
+        g.drawImageAt (staticLayer, 0, 0);
+    }
+    else
+    {
+        paintStaticLayer (g);
+    }
+
+    const float fx = faceplate.getX();
+    const auto reaches = [this, &g] (juce::Rectangle<float> area, float margin)
+    { return !skipStepsOutsideClip || meetsClip (g, area, margin); };
+    const auto rowReaches = [this, &g] (float top, float height)
+    { return !skipStepsOutsideClip || rowMeetsClip (g, top, height); };
+
+    // Most paints are clipped to the meters and the keys; the steps that cannot reach the clip are left out.
+    if (reaches (programDisplay.reduced (16.0f, 18.0f), 0.25f * programDisplay.getHeight() + 2.0f))
     {
         const int n = juce::jlimit (0, numPrograms - 1, programBox.getSelectedItemIndex()) + 1;
         const auto digits = juce::String (n).paddedLeft ('0', 2);
@@ -621,8 +685,12 @@ void OrvoEditor::paint (juce::Graphics& g)
                                         (parameterDisplay.getWidth() - 36.0f) / 95.0f);
         const float x0 = parameterDisplay.getCentreX() - 47.0f * pitch;
         const float y0 = parameterDisplay.getCentreY() - 7.5f * pitch;
-        zelkui::drawDotMatrixText (g, displayLine1, {x0, y0}, pitch, displayGreen);
-        zelkui::drawDotMatrixText (g, displayLine2, {x0, y0 + 9.0f * pitch}, pitch, displayGreen);
+        // Sixteen cells of 5 x 7.6 pitches on a 6-pitch grid, two lines 9 pitches apart.
+        if (reaches ({x0 - 0.5f * pitch, y0 - 0.5f * pitch, 95.0f * pitch, 16.6f * pitch}, 2.0f))
+        {
+            zelkui::drawDotMatrixText (g, displayLine1, {x0, y0}, pitch, displayGreen);
+            zelkui::drawDotMatrixText (g, displayLine2, {x0, y0 + 9.0f * pitch}, pitch, displayGreen);
+        }
     }
 
     {
@@ -636,8 +704,9 @@ void OrvoEditor::paint (juce::Graphics& g)
         const float barX[3] = {inX, leftX, rightX};
 
         for (int k = 0; k < 3; ++k)
-            zelkui::drawLevelMeter (g, {barX[k], barTop, 11.0f, bh}, zelkui::meterProportion (levels[k]),
-                                    zelkui::meterProportion (peakHolds[k]));
+            if (reaches ({barX[k], barTop, 11.0f, bh}, 3.0f))
+                zelkui::drawLevelMeter (g, {barX[k], barTop, 11.0f, bh}, zelkui::meterProportion (levels[k]),
+                                        zelkui::meterProportion (peakHolds[k]));
 
         g.setFont (zelkui::makeMonoFont (9.5f, 0, 0.0f));
         g.setColour (dimInk);
@@ -646,20 +715,27 @@ void OrvoEditor::paint (juce::Graphics& g)
         {
             const float prop = zelkui::meterProportion (std::pow (10.0f, (float) v / 20.0f));
             const float y = barBottom - bh * prop - 6.0f;
-            g.drawText (zelkui::withTrueMinus (juce::String (v)),
-                        juce::Rectangle<float> (inX + 11.0f + 2.0f, y, leftX - (inX + 11.0f) - 4.0f, 12.0f),
-                        juce::Justification::centred, false);
+            if (rowReaches (y, 12.0f))
+                g.drawText (
+                    zelkui::withTrueMinus (juce::String (v)),
+                    juce::Rectangle<float> (inX + 11.0f + 2.0f, y, leftX - (inX + 11.0f) - 4.0f, 12.0f),
+                    juce::Justification::centred, false);
         }
 
-        g.setFont (zelkui::makeSansFont (9.0f, 2, 0.14f));
-        g.setColour (labelInk);
-        g.drawText ("IN", juce::Rectangle<float> (inX + 5.5f - 14.0f, my + 9.0f, 28.0f, 12.0f),
-                    juce::Justification::centred, false);
-        g.drawText ("OUT",
-                    juce::Rectangle<float> (leftX - 6.0f, my + 9.0f, rightX + 11.0f - leftX + 12.0f, 12.0f),
-                    juce::Justification::centred, false);
+        if (rowReaches (my + 9.0f, 12.0f))
+        {
+            g.setFont (zelkui::makeSansFont (9.0f, 2, 0.14f));
+            g.setColour (labelInk);
+            g.drawText ("IN", juce::Rectangle<float> (inX + 5.5f - 14.0f, my + 9.0f, 28.0f, 12.0f),
+                        juce::Justification::centred, false);
+            g.drawText (
+                "OUT",
+                juce::Rectangle<float> (leftX - 6.0f, my + 9.0f, rightX + 11.0f - leftX + 12.0f, 12.0f),
+                juce::Justification::centred, false);
+        }
     }
 
+    if (rowReaches (programDisplay.getBottom() + 8.0f, 10.0f))
     {
         g.setFont (zelkui::makeSansFont (8.5f, 1, 0.18f));
         g.setColour (dimInk);
@@ -677,18 +753,24 @@ void OrvoEditor::paint (juce::Graphics& g)
     }
 
     const float a = nightAlpha (processorRef);
-    zelkui::drawSectionCaption (g, {programKeyArea.getX(), captionY, programKeyArea.getWidth(), 10.0f},
-                                "PROGRAM", a);
-    zelkui::drawSectionCaption (g, {editArea.getX(), captionY, editArea.getWidth(), 10.0f},
-                                detailKey.getToggleState() && detailKey.isVisible() ? "DETAIL" : "EDIT", a);
-    zelkui::drawSectionCaption (g, {outputArea.getX(), captionY, outputArea.getWidth(), 10.0f}, "OUTPUT", a);
+    // The rule and its end ticks reach 11 px below the caption's top.
+    if (rowReaches (captionY, 11.0f))
+    {
+        zelkui::drawSectionCaption (g, {programKeyArea.getX(), captionY, programKeyArea.getWidth(), 10.0f},
+                                    "PROGRAM", a);
+        zelkui::drawSectionCaption (g, {editArea.getX(), captionY, editArea.getWidth(), 10.0f},
+                                    detailKey.getToggleState() && detailKey.isVisible() ? "DETAIL" : "EDIT",
+                                    a);
+        zelkui::drawSectionCaption (g, {outputArea.getX(), captionY, outputArea.getWidth(), 10.0f}, "OUTPUT",
+                                    a);
+    }
 
     g.setFont (zelkui::makeSansFont (9.5f, 2, 0.14f));
     g.setColour (labelInk.withMultipliedAlpha (a));
     for (auto& [id, entry] : knobs)
     {
         const auto& knob = *entry->knob;
-        if (!knob.isVisible())
+        if (!knob.isVisible() || !rowReaches ((float) knob.getBottom() + 1.0f, 14.0f))
             continue;
         g.drawText (entry->label,
                     juce::Rectangle<float> ((float) knob.getX() - 10.0f, (float) knob.getBottom() + 1.0f,
@@ -696,21 +778,24 @@ void OrvoEditor::paint (juce::Graphics& g)
                     juce::Justification::centred, false);
     }
 
-    g.setFont (zelkui::makeSansFont (8.5f, 1, 0.18f));
-    g.setColour (dimInk.withMultipliedAlpha (0.8f));
-    g.drawText (juce::String ("ZELK AUDIO     MADE IN THE UK     MONO IN, STEREO OUT     V") +
-                    JucePlugin_VersionString,
-                juce::Rectangle<float> (fx + 20.0f, faceplate.getBottom() - 24.0f, 420.0f, 14.0f),
-                juce::Justification::centredLeft, false);
+    if (rowReaches (faceplate.getBottom() - 24.0f, 14.0f))
+    {
+        g.setFont (zelkui::makeSansFont (8.5f, 1, 0.18f));
+        g.setColour (dimInk.withMultipliedAlpha (0.8f));
+        g.drawText (juce::String ("ZELK AUDIO     MADE IN THE UK     MONO IN, STEREO OUT     V") +
+                        JucePlugin_VersionString,
+                    juce::Rectangle<float> (fx + 20.0f, faceplate.getBottom() - 24.0f, 420.0f, 14.0f),
+                    juce::Justification::centredLeft, false);
+    }
 }
 
 void OrvoEditor::paintOverChildren (juce::Graphics& g)
 {
     if (!revealed)
         return;
-    zelkui::drawGlassSheen (g, programDisplay, 8.0f);
-    zelkui::drawGlassSheen (g, parameterDisplay, 8.0f);
-    zelkui::drawGlassSheen (g, meterPanel, 8.0f);
+    for (const auto* display : {&programDisplay, &parameterDisplay, &meterPanel})
+        if (!skipStepsOutsideClip || meetsClip (g, *display, 1.0f))
+            zelkui::drawGlassSheen (g, *display, 8.0f);
 }
 
 //==============================================================================
