@@ -60,7 +60,8 @@ void runPair (BiquadTdf2& first, BiquadTdf2& second, const float* in, float* out
     {
         // A two-lane wavefront: lane 0 runs the first section on sample t, lane 1 the second on t - 1.
         const float firstOut0 = first.tick (in[0]);
-        const auto lanes = [&] (float BiquadTdf2::*m) { return _mm_setr_ps (first.*m, second.*m, 0.0f, 0.0f); };
+        const auto lanes = [&] (float BiquadTdf2::*m)
+        { return _mm_setr_ps (first.*m, second.*m, 0.0f, 0.0f); };
         const __m128 b0 = lanes (&BiquadTdf2::b0), b1 = lanes (&BiquadTdf2::b1), b2 = lanes (&BiquadTdf2::b2);
         const __m128 a1 = lanes (&BiquadTdf2::a1), a2 = lanes (&BiquadTdf2::a2);
         __m128 s1 = lanes (&BiquadTdf2::s1), s2 = lanes (&BiquadTdf2::s2);

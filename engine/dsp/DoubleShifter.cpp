@@ -21,7 +21,8 @@ void DoubleShifter::clear()
     headPhases = {initialLeftPhase, initialRightPhase};
 }
 
-float DoubleShifter::headsFor (const float* phases, const float* extras, int n, RunHeads& heads) const noexcept
+float DoubleShifter::headsFor (const float* phases, const float* extras, int n,
+                               RunHeads& heads) const noexcept
 {
     const auto scalar = [&] (int j)
     {
@@ -62,7 +63,8 @@ float DoubleShifter::headsFor (const float* phases, const float* extras, int n, 
         const __m128 t0 = headDelay (0.0f * headSpacing), t1 = headDelay (1.0f * headSpacing);
         const __m128 grid0 = _mm_mul_ps (_mm_add_ps (t0, extra), gridV);
         const __m128 grid1 = _mm_mul_ps (_mm_add_ps (t1, extra), gridV);
-        if (_mm_movemask_ps (_mm_and_ps (_mm_cmplt_ps (grid0, exactLimit), _mm_cmplt_ps (grid1, exactLimit))) != 15)
+        if (_mm_movemask_ps (
+                _mm_and_ps (_mm_cmplt_ps (grid0, exactLimit), _mm_cmplt_ps (grid1, exactLimit))) != 15)
         {
             for (int k = 0; k < 4; ++k)
             {
@@ -75,8 +77,10 @@ float DoubleShifter::headsFor (const float* phases, const float* extras, int n, 
         const __m128 t[2] = {t0, t1}, grid[2] = {grid0, grid1};
         for (int h = 0; h < 2; ++h)
         {
-            const __m128 up = _mm_min_ps (_mm_max_ps (_mm_div_ps (_mm_sub_ps (t[h], base), rampV), zero), one);
-            const __m128 down = _mm_min_ps (_mm_max_ps (_mm_div_ps (_mm_sub_ps (end, t[h]), rampV), zero), one);
+            const __m128 up =
+                _mm_min_ps (_mm_max_ps (_mm_div_ps (_mm_sub_ps (t[h], base), rampV), zero), one);
+            const __m128 down =
+                _mm_min_ps (_mm_max_ps (_mm_div_ps (_mm_sub_ps (end, t[h]), rampV), zero), one);
             const __m128 k = _mm_cvtepi32_ps (_mm_cvttps_epi32 (grid[h]));
             const __m128 farther = limit (_mm_mul_ps (stepV, _mm_add_ps (k, one)));
             _mm_storeu_ps (heads.gain[h] + j, _mm_mul_ps (up, down));
@@ -99,7 +103,8 @@ float DoubleShifter::headsFor (const float* phases, const float* extras, int n, 
 }
 
 void DoubleShifter::process (const float* x, const float* leftCents, const float* leftDelayMs,
-                             const float* rightCents, const float* rightDelayMs, float* left, float* right, int n)
+                             const float* rightCents, const float* rightDelayMs, float* left, float* right,
+                             int n)
 {
     float filtered[maxRun], phases[maxRun], extras[maxRun];
     RunHeads heads[2];
@@ -133,7 +138,7 @@ void DoubleShifter::process (const float* x, const float* leftCents, const float
 
         for (int j = 0; j < m; ++j)
         {
-            if (! writeFirst)
+            if (!writeFirst)
                 line.write (filtered[j]);
             const int back = writeFirst ? m - 1 - j : 0;
             for (int side = 0; side < 2; ++side)
@@ -142,7 +147,8 @@ void DoubleShifter::process (const float* x, const float* leftCents, const float
                 float sum = 0.0f;
                 for (int h = 0; h < 2; ++h)
                     if (hs.gain[h][j] > 0.0f)
-                        sum += headRead ({hs.gain[h][j], hs.fraction[h][j], hs.nearer[h][j], hs.farther[h][j]}, back);
+                        sum += headRead (
+                            {hs.gain[h][j], hs.fraction[h][j], hs.nearer[h][j], hs.farther[h][j]}, back);
                 outputs[side][start + j] = sum * gains[side];
             }
         }

@@ -28,7 +28,8 @@ struct DoubleShifter
     std::array<float, 2> headPhases{initialLeftPhase, initialRightPhase}; // seconds, [0, window)
 
     // Per side: the cents the phase step was last worked out for (NaN: none yet) and that step.
-    std::array<float, 2> cachedCents{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    std::array<float, 2> cachedCents{std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::quiet_NaN()};
     std::array<float, 2> cachedPhaseStep{};
 
     /** Sizes the line for the rate, designs the input low-pass and clears. Allocates. */
@@ -86,7 +87,7 @@ struct DoubleShifter
         // A head's delay changes by -(ratio - 1) seconds per second: shifting up shortens it. The
         // power is the costly part of a sample and the cents only change while a knob moves, so
         // the step is kept until they do (the same value either way).
-        if (! (cents == cachedCents[(size_t) side]))
+        if (!(cents == cachedCents[(size_t) side]))
         {
             const float ratio = std::pow (2.0f, cents / 1200.0f);
             cachedCents[(size_t) side] = cents;

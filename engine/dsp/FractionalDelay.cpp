@@ -34,8 +34,8 @@ struct AddScaled
 
 /** The runs of readBlock, each value handed to put. */
 template <typename Put>
-void readRuns (const float* data, int32_t length, int32_t position, FractionalDelay::Tap tap, float* out, int n,
-               int back, Put put) noexcept
+void readRuns (const float* data, int32_t length, int32_t position, FractionalDelay::Tap tap, float* out,
+               int n, int back, Put put) noexcept
 {
     const float f = tap.fraction;
     int32_t k = position - back - 1 - tap.whole;
@@ -70,12 +70,12 @@ void readRuns (const float* data, int32_t length, int32_t position, FractionalDe
 
 void FractionalDelay::addReadBlock (Tap tap, float gain, float* out, int n, int back) const noexcept
 {
-    readRuns (buffer.data(), length, position, tap, out, n, back, AddScaled {gain});
+    readRuns (buffer.data(), length, position, tap, out, n, back, AddScaled{gain});
 }
 
 void FractionalDelay::readBlock (Tap tap, float* out, int n, int back) const noexcept
 {
-    readRuns (buffer.data(), length, position, tap, out, n, back, Store {});
+    readRuns (buffer.data(), length, position, tap, out, n, back, Store{});
 }
 
 void FractionalDelay::writeBlock (const float* x, int n) noexcept

@@ -19,7 +19,7 @@ inline bool holdsStill (const float* v, int n) noexcept
         return false;
 #endif
     for (; j < n; ++j)
-        if (! (v[j] == first))
+        if (!(v[j] == first))
             return false;
     return first == first;
 }

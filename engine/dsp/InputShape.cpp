@@ -37,7 +37,8 @@ void shapeInput (const float* left, const float* right, float* q, int n, float& 
         const __m128 v = _mm_mul_ps (x, steps); // k = x below the knee
         const __m128 whole = _mm_cvtepi32_ps (_mm_cvttps_epi32 (v));
         const __m128 fraction = _mm_andnot_ps (signBit, _mm_sub_ps (v, whole));
-        const __m128 away = _mm_and_ps (_mm_cmpge_ps (fraction, half), _mm_or_ps (one, _mm_and_ps (signBit, v)));
+        const __m128 away =
+            _mm_and_ps (_mm_cmpge_ps (fraction, half), _mm_or_ps (one, _mm_and_ps (signBit, v)));
         const __m128 rounded = _mm_or_ps (_mm_add_ps (whole, away), _mm_and_ps (signBit, v));
         const __m128 result = _mm_div_ps (rounded, steps);
         _mm_storeu_ps (q + i, result);

@@ -140,7 +140,8 @@ void ReverbEngine::updateReadPositions() noexcept
     int32_t deepestEarly = tankTap.whole;
     for (int j = 0; j < numEarlyTaps; ++j)
         deepestEarly = std::max (deepestEarly, earlyTaps[(std::size_t) j].whole);
-    longestRun = std::max (1, std::min ({maxRun, (int) shortest + 1, (int) (earlyLine.length - deepestEarly - 2)}));
+    longestRun =
+        std::max (1, std::min ({maxRun, (int) shortest + 1, (int) (earlyLine.length - deepestEarly - 2)}));
 }
 
 void ReverbEngine::setDecay (float time, float high) noexcept
@@ -202,7 +203,6 @@ void ReverbEngine::process (const float* x, const float* time, const float* high
         filterOutputs (left + start, right + start, m);
     }
 }
-
 
 void ReverbEngine::processRun (const float* x, const float* time, const float* high, float* early[2],
                                float* late[2], int n) noexcept
@@ -299,12 +299,13 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
 
     __m128 state0 = _mm_loadu_ps (dampingStates.data()), state1 = _mm_loadu_ps (dampingStates.data() + 4);
     const __m128 oddNegative = _mm_setr_ps (0.0f, -0.0f, 0.0f, -0.0f);
-    __m128 damping0 = _mm_loadu_ps (dampingCoefficients.data()), damping1 = _mm_loadu_ps (dampingCoefficients.data() + 4);
+    __m128 damping0 = _mm_loadu_ps (dampingCoefficients.data()),
+           damping1 = _mm_loadu_ps (dampingCoefficients.data() + 4);
     __m128 gains0 = _mm_loadu_ps (lineGains.data()), gains1 = _mm_loadu_ps (lineGains.data() + 4);
 
     const auto recirculate = [&] (int j, __m128 r0, __m128 r1, __m128& y0, __m128& y1, __m128& w0, __m128& w1)
     {
-        if (! steady)
+        if (!steady)
         {
             damping0 = _mm_loadu_ps (w.damping[j]);
             damping1 = _mm_loadu_ps (w.damping[j] + 4);
@@ -320,7 +321,8 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
         const float m = 2.0f * (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]) * 0.125f;
 
         const __m128 mv = _mm_set1_ps (m);
-        const __m128 input = _mm_xor_ps (_mm_set1_ps (0.35f * w.u[j]), oddNegative); // + for even lines, - for odd
+        const __m128 input =
+            _mm_xor_ps (_mm_set1_ps (0.35f * w.u[j]), oddNegative); // + for even lines, - for odd
         y0 = state0;
         y1 = state1;
         w0 = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (mv, state0), gains0), input);
@@ -371,13 +373,17 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
             const __m128 input = _mm_mul_ps (_mm_set1_ps (0.35f), _mm_loadu_ps (w.u + k));
             for (int i = 0; i < numLines; ++i)
             {
-                const __m128 feedback = _mm_mul_ps (_mm_sub_ps (m, _mm_loadu_ps (y[i] + k)), _mm_set1_ps (lineGains[(std::size_t) i]));
-                _mm_storeu_ps (w.w[i] + k, (i & 1) == 0 ? _mm_add_ps (feedback, input) : _mm_sub_ps (feedback, input));
+                const __m128 feedback = _mm_mul_ps (_mm_sub_ps (m, _mm_loadu_ps (y[i] + k)),
+                                                    _mm_set1_ps (lineGains[(std::size_t) i]));
+                _mm_storeu_ps (w.w[i] + k,
+                               (i & 1) == 0 ? _mm_add_ps (feedback, input) : _mm_sub_ps (feedback, input));
             }
         }
         for (; k < n; ++k)
         {
-            const float m = 2.0f * (y[0][k] + y[1][k] + y[2][k] + y[3][k] + y[4][k] + y[5][k] + y[6][k] + y[7][k]) * 0.125f;
+            const float m = 2.0f *
+                            (y[0][k] + y[1][k] + y[2][k] + y[3][k] + y[4][k] + y[5][k] + y[6][k] + y[7][k]) *
+                            0.125f;
             for (int i = 0; i < numLines; ++i)
             {
                 const float feedback = (m - y[i][k]) * lineGains[(std::size_t) i];
@@ -453,7 +459,6 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
         const float ends = y[0][j] - y[1][j] + y[2][j] + y[3][j] + y[4][j] - y[5][j] + y[6][j] - y[7][j];
         late[1][j] = 0.25f * w.wet[j] * (v.tapMix * taps + ends);
     }
-
 }
 
 void ReverbEngine::filterOutputs (float* left, float* right, int n) noexcept
@@ -483,10 +488,11 @@ void ReverbEngine::filterOutputs (float* left, float* right, int n) noexcept
         const float lp1OutR0 = lp1R.tick (shelfOutR[0]), lp1OutR1 = lp1R.tick (shelfOutR[1]);
         const float lp2OutL0 = lp2L.tick (lp1OutL0), lp2OutR0 = lp2R.tick (lp1OutR0);
 
-        const auto lanes = [] (const BiquadTdf2& a, const BiquadTdf2& b, const BiquadTdf2& c, const BiquadTdf2& d,
-                               float BiquadTdf2::*m) { return _mm_setr_ps (a.*m, b.*m, c.*m, d.*m); };
-        const auto load = [&] (const BiquadTdf2& a, const BiquadTdf2& b, const BiquadTdf2& c, const BiquadTdf2& d,
-                               __m128* v)
+        const auto lanes = [] (const BiquadTdf2& a, const BiquadTdf2& b, const BiquadTdf2& c,
+                               const BiquadTdf2& d, float BiquadTdf2::*m)
+        { return _mm_setr_ps (a.*m, b.*m, c.*m, d.*m); };
+        const auto load = [&] (const BiquadTdf2& a, const BiquadTdf2& b, const BiquadTdf2& c,
+                               const BiquadTdf2& d, __m128* v)
         {
             v[0] = lanes (a, b, c, d, &BiquadTdf2::b0);
             v[1] = lanes (a, b, c, d, &BiquadTdf2::b1);
@@ -518,8 +524,10 @@ void ReverbEngine::filterOutputs (float* left, float* right, int n) noexcept
 
             if (t + 1 < n)
             {
-                const __m128 shelved = _mm_add_ps (ya, _mm_unpacklo_ps (_mm_load_ss (earlyL + t), _mm_load_ss (earlyR + t)));
-                xa = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (lateL + t + 1), _mm_load_ss (lateR + t + 1)), shelved);
+                const __m128 shelved =
+                    _mm_add_ps (ya, _mm_unpacklo_ps (_mm_load_ss (earlyL + t), _mm_load_ss (earlyR + t)));
+                xa = _mm_movelh_ps (
+                    _mm_unpacklo_ps (_mm_load_ss (lateL + t + 1), _mm_load_ss (lateR + t + 1)), shelved);
             }
             xb = _mm_shuffle_ps (ya, yb, _MM_SHUFFLE (1, 0, 3, 2));
         }

@@ -39,7 +39,8 @@ public:
     void tick (float x, float& left, float& right) noexcept;
 
     /** setDecay (time[j], high[j]) and tick (x[j]) for each of n samples; the same output. */
-    void process (const float* x, const float* time, const float* high, float* left, float* right, int n) noexcept;
+    void process (const float* x, const float* time, const float* high, float* left, float* right,
+                  int n) noexcept;
 
     double sampleRate = 48000.0;
     int32_t lineCapacity = 2000;

@@ -30,13 +30,13 @@ void SlapEcho::process (const float* x, const float* ltimeMs, const float* rtime
         const int m = std::min (n - start, maxRun);
         lowpass.process (x + start, filtered, m); // the low-pass does not hear the line
 
-        const bool steady = holdsStill (ltimeMs + start, m) && holdsStill (rtimeMs + start, m)
-                            && holdsStill (feedback + start, m);
-        if (! steady)
+        const bool steady = holdsStill (ltimeMs + start, m) && holdsStill (rtimeMs + start, m) &&
+                            holdsStill (feedback + start, m);
+        if (!steady)
         {
             for (int j = 0; j < m; ++j)
-                step (filtered[j], ltimeMs[start + j], rtimeMs[start + j], feedback[start + j], left[start + j],
-                      right[start + j]);
+                step (filtered[j], ltimeMs[start + j], rtimeMs[start + j], feedback[start + j],
+                      left[start + j], right[start + j]);
             start += m;
             continue;
         }

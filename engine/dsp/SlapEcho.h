@@ -25,8 +25,8 @@ struct SlapEcho
     }
 
     /** tick() over n samples, each with its own times and feedback; the same output. */
-    void process (const float* x, const float* ltimeMs, const float* rtimeMs, const float* feedback, float* left,
-                  float* right, int n);
+    void process (const float* x, const float* ltimeMs, const float* rtimeMs, const float* feedback,
+                  float* left, float* right, int n);
 
 private:
     /** The read positions and gains for one set of times and feedback. */

@@ -25,8 +25,8 @@ void SymphonyChorus::clear()
     slowPhase = 0.0f;
 }
 
-void SymphonyChorus::delays (const float* fastSine, const float* slowSine, const float* scale, float ms, float* d,
-                             int n) noexcept
+void SymphonyChorus::delays (const float* fastSine, const float* slowSine, const float* scale, float ms,
+                             float* d, int n) noexcept
 {
     int j = 0;
 #if defined(__SSE2__)
@@ -49,7 +49,6 @@ void SymphonyChorus::delays (const float* fastSine, const float* slowSine, const
         d[j] = samples < 1.0f ? 1.0f : samples;
     }
 }
-
 
 void SymphonyChorus::process (const float* x, const float* speedHz, const float* depthPercent, float* left,
                               float* right, int n)
@@ -85,7 +84,7 @@ void SymphonyChorus::process (const float* x, const float* speedHz, const float*
         float fp = fastPhase, sp = slowPhase;
         for (int j = 0; j < m; ++j)
         {
-            if (! steady)
+            if (!steady)
                 increments (speedHz[start + j], fastStep, slowStep);
             fp += fastStep;
             if (fp >= 1.0f)
@@ -105,7 +104,8 @@ void SymphonyChorus::process (const float* x, const float* speedHz, const float*
         constexpr float offsets[6] = {121.0f, 98.0f, 255.0f, 233.0f, 345.0f, 323.0f};
         for (int j = 0; j < m; ++j)
             for (int v = 0; v < 6; ++v)
-                sines[v][j] = std::sin (twoPi * ((v & 1) == 0 ? fast[j] : slow[j]) + offsets[v] * degreesToRadians);
+                sines[v][j] =
+                    std::sin (twoPi * ((v & 1) == 0 ? fast[j] : slow[j]) + offsets[v] * degreesToRadians);
 
         for (int v = 0; v < 3; ++v)
             delays (sines[2 * v], sines[2 * v + 1], scale, ms, d[v], m);

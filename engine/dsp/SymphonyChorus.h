@@ -33,7 +33,8 @@ struct SymphonyChorus
     }
 
     /** process() over n samples, each with its own speed and depth; the same output. */
-    void process (const float* x, const float* speedHz, const float* depthPercent, float* left, float* right, int n);
+    void process (const float* x, const float* speedHz, const float* depthPercent, float* left, float* right,
+                  int n);
 
     /** One sample of the low-passed input. */
     void step (float filtered, float speedHz, float depthPercent, float& left, float& right)

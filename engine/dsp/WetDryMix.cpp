@@ -9,8 +9,8 @@
 #include <emmintrin.h>
 #endif
 
-void mixWetDry (float* io, const float* dry, const float* wet, const float* fo, const float* mix, const float* gain,
-                int n, float& peak) noexcept
+void mixWetDry (float* io, const float* dry, const float* wet, const float* fo, const float* mix,
+                const float* gain, int n, float& peak) noexcept
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -29,8 +29,10 @@ void mixWetDry (float* io, const float* dry, const float* wet, const float* fo, 
         if (_mm_movemask_ps (linear) != 15)
         {
             const __m128 t = _mm_div_ps (_mm_sub_ps (a, knee), range);
-            const __m128 magnitude = _mm_add_ps (knee, _mm_div_ps (_mm_mul_ps (range, t), _mm_add_ps (t, one)));
-            const __m128 signedMagnitude = _mm_xor_ps (magnitude, _mm_and_ps (_mm_cmplt_ps (w, zero), signBit));
+            const __m128 magnitude =
+                _mm_add_ps (knee, _mm_div_ps (_mm_mul_ps (range, t), _mm_add_ps (t, one)));
+            const __m128 signedMagnitude =
+                _mm_xor_ps (magnitude, _mm_and_ps (_mm_cmplt_ps (w, zero), signBit));
             clipped = _mm_or_ps (_mm_and_ps (linear, w), _mm_andnot_ps (linear, signedMagnitude));
         }
 

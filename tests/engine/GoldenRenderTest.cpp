@@ -87,8 +87,10 @@ struct Input
         {
             const double t = (double) index / rate;
             const bool on = t < s.signalSeconds;
-            const float l = (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t) + 0.5f * noise();
-            const float r = (float) std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t + 0.5) + 0.5f * noise();
+            const float l =
+                (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t) + 0.5f * noise();
+            const float r =
+                (float) std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t + 0.5) + 0.5f * noise();
             block.setSample (0, i, on ? s.level * l : 0.0f);
             // With mono input this channel holds unrelated samples that the engine must not read.
             block.setSample (1, i, s.mono ? 0.25f : (on ? s.level * r : 0.0f));
@@ -119,7 +121,7 @@ void apply (OrvoProcessor& p, const Event& e, double& rate)
 std::uint64_t render (const Scenario& s)
 {
     OrvoProcessor p;
-    if (s.mono && ! useMonoInput (p))
+    if (s.mono && !useMonoInput (p))
         return 0;
 
     double rate = s.rate;
@@ -208,8 +210,8 @@ std::vector<Scenario> rateScenarios()
             s.mono = k % 3 == 1;
             s.seconds = 0.25;
             s.signalSeconds = 0.15;
-            s.name = std::string (programNames[program]) + " at " + std::to_string ((int) rate) + " Hz"
-                     + (s.mono ? ", mono" : "");
+            s.name = std::string (programNames[program]) + " at " + std::to_string ((int) rate) + " Hz" +
+                     (s.mono ? ", mono" : "");
             out.push_back (s);
             ++k;
         }
@@ -218,7 +220,8 @@ std::vector<Scenario> rateScenarios()
 
 std::vector<Scenario> blockScenarios()
 {
-    const std::vector<int> blockLists[] = {{1}, {2}, {31}, {32}, {33}, {100}, {511}, {4096}, {1, 4096, 7, 64, 0, 333}};
+    const std::vector<int> blockLists[] = {
+        {1}, {2}, {31}, {32}, {33}, {100}, {511}, {4096}, {1, 4096, 7, 64, 0, 333}};
     std::vector<Scenario> out;
     for (int program = 0; program < 5; ++program)
         for (const auto& blocks : blockLists)
@@ -265,12 +268,10 @@ std::vector<Event> moves (int program, double seconds)
                          {"rtime", {1000.0f, 1.0f, 12.5f, 280.0f}},
                          {"feedback", {0.99f, 0.0f, 0.5f, 0.3f}}};
     const Move chorus[] = {{"speed", {10.0f, 0.05f, 2.2f, 0.7f}}, {"depth", {100.0f, 0.0f, 77.0f, 13.0f}}};
-    const Move doubler[] = {{"lpitch", {12.0f, -12.0f, 1.0f, 0.0f}},
-                            {"lfine", {50.0f, -50.0f, 8.0f, -3.0f}},
-                            {"rpitch", {-12.0f, 7.0f, 0.0f, -1.0f}},
-                            {"rfine", {-50.0f, 21.0f, -8.0f, 0.0f}},
-                            {"ldelay", {250.0f, 0.1f, 40.0f, 7.5f}},
-                            {"rdelay", {0.1f, 250.0f, 3.3f, 120.0f}}};
+    const Move doubler[] = {
+        {"lpitch", {12.0f, -12.0f, 1.0f, 0.0f}}, {"lfine", {50.0f, -50.0f, 8.0f, -3.0f}},
+        {"rpitch", {-12.0f, 7.0f, 0.0f, -1.0f}}, {"rfine", {-50.0f, 21.0f, -8.0f, 0.0f}},
+        {"ldelay", {250.0f, 0.1f, 40.0f, 7.5f}}, {"rdelay", {0.1f, 250.0f, 3.3f, 120.0f}}};
 
     std::vector<Move> list (std::begin (common), std::end (common));
     if (program <= plate)
@@ -306,8 +307,8 @@ std::vector<Scenario> moveScenarios()
             s.seconds = 0.9;
             s.signalSeconds = 0.7;
             s.events = moves (program, s.seconds);
-            s.name = std::string (programNames[program]) + " with moves at " + std::to_string ((int) s.rate)
-                     + " Hz" + (s.mono ? ", mono" : "");
+            s.name = std::string (programNames[program]) + " with moves at " + std::to_string ((int) s.rate) +
+                     " Hz" + (s.mono ? ", mono" : "");
             out.push_back (s);
         }
 
@@ -320,7 +321,8 @@ std::vector<Scenario> moveScenarios()
         for (int b = 0; b * 512 < 0.6 * 48000; ++b)
         {
             const float f = (float) ((b % 40) < 20 ? (b % 40) / 20.0 : (40 - b % 40) / 20.0);
-            s.events.push_back ({b * 512 / 48000.0, Event::parameter, knobs[program], lo[program] + f * (hi[program] - lo[program])});
+            s.events.push_back ({b * 512 / 48000.0, Event::parameter, knobs[program],
+                                 lo[program] + f * (hi[program] - lo[program])});
         }
         s.name = std::string (programNames[program]) + " with its main knob swept";
         out.push_back (s);
@@ -362,7 +364,8 @@ std::vector<Scenario> changeScenarios()
     presets.seconds = 1.6;
     presets.signalSeconds = 1.6;
     for (int i = 0; i < numFactoryPresets; ++i)
-        presets.events.push_back ({0.08 * (i + 1), Event::preset, nullptr, (float) ((i + 5) % numFactoryPresets)});
+        presets.events.push_back (
+            {0.08 * (i + 1), Event::preset, nullptr, (float) ((i + 5) % numFactoryPresets)});
     out.push_back (presets);
 
     // reset while a change is pending: the next block switches at its first sample, without a fade-out.
@@ -413,8 +416,9 @@ std::vector<Scenario> longScenarios()
             s.signalSeconds = 2.5;
             if (program == symphony)
                 s.startPreset = 10;
-            s.name = std::string (programNames[program]) + " for " + juce::String (s.seconds, 1).toStdString()
-                     + " s at " + std::to_string ((int) rate) + " Hz";
+            s.name = std::string (programNames[program]) + " for " +
+                     juce::String (s.seconds, 1).toStdString() + " s at " + std::to_string ((int) rate) +
+                     " Hz";
             out.push_back (s);
         }
     return out;

@@ -221,7 +221,8 @@ TEST (BiquadTdf2, PairsOverBlocksGiveTheSampleBySampleValues)
         for (int j = 0; j < n; ++j)
         {
             const float expected = lp1.tick (hp1.tick (x[(size_t) j]));
-            ASSERT_EQ (std::memcmp (&y[(size_t) j], &expected, sizeof expected), 0) << "block of " << n << ", sample " << j;
+            ASSERT_EQ (std::memcmp (&y[(size_t) j], &expected, sizeof expected), 0)
+                << "block of " << n << ", sample " << j;
         }
     }
     EXPECT_EQ (hp2.s1, hp1.s1);

@@ -34,7 +34,9 @@ std::vector<float> setting (int length, float from, float to, int seedOffset)
     for (int i = 0; i < length; ++i)
     {
         const int phase = (i + seedOffset * 97) % 1500;
-        v[(size_t) i] = phase < 600 ? from : phase < 900 ? from + (to - from) * (float) (phase - 600) / 300.0f : to;
+        v[(size_t) i] = phase < 600   ? from
+                        : phase < 900 ? from + (to - from) * (float) (phase - 600) / 300.0f
+                                      : to;
     }
     return v;
 }
@@ -66,8 +68,10 @@ void compare (int length, PerSample perSample, Block block, const char* what, do
         block (i, l2.data() + i, r2.data() + i, n);
         i += n;
     }
-    EXPECT_TRUE (sameBits (l1, l2)) << what << " at " << rate << " Hz, left differs first at " << firstDifference (l1, l2);
-    EXPECT_TRUE (sameBits (r1, r2)) << what << " at " << rate << " Hz, right differs first at " << firstDifference (r1, r2);
+    EXPECT_TRUE (sameBits (l1, l2)) << what << " at " << rate << " Hz, left differs first at "
+                                    << firstDifference (l1, l2);
+    EXPECT_TRUE (sameBits (r1, r2)) << what << " at " << rate << " Hz, right differs first at "
+                                    << firstDifference (r1, r2);
 }
 
 std::vector<float> input (int length)
@@ -86,20 +90,28 @@ TEST (BlockProcess, SlapEchoMatchesItsTick)
     {
         float ltimeFrom, ltimeTo, rtime, feedbackFrom, feedbackTo;
     };
-    const Case cases[] = {{100, 100, 200, 0.3f, 0.3f}, {1, 3, 1, 0.99f, 0.6f}, {1000, 20, 0.5f, 0, 2}, {0.1f, 0.1f, -5, -1, 0.5f}};
+    const Case cases[] = {{100, 100, 200, 0.3f, 0.3f},
+                          {1, 3, 1, 0.99f, 0.6f},
+                          {1000, 20, 0.5f, 0, 2},
+                          {0.1f, 0.1f, -5, -1, 0.5f}};
     for (const double rate : {8000.0, 48000.0, 192000.0})
         for (const auto& c : cases)
         {
             const int length = (int) (rate * 0.15);
             const auto x = input (length);
-            const auto lt = setting (length, c.ltimeFrom, c.ltimeTo, 1), rt = setting (length, c.rtime, c.rtime * 2, 2),
+            const auto lt = setting (length, c.ltimeFrom, c.ltimeTo, 1),
+                       rt = setting (length, c.rtime, c.rtime * 2, 2),
                        fb = setting (length, c.feedbackFrom, c.feedbackTo, 3);
             SlapEcho a, b;
             a.prepare (rate);
             b.prepare (rate);
-            compare (length, [&] (int i, float& l, float& r) { a.tick (x[(size_t) i], lt[(size_t) i], rt[(size_t) i], fb[(size_t) i], l, r); },
-                     [&] (int i, float* l, float* r, int n) { b.process (x.data() + i, lt.data() + i, rt.data() + i, fb.data() + i, l, r, n); },
-                     "slap", rate);
+            compare (
+                length,
+                [&] (int i, float& l, float& r)
+                { a.tick (x[(size_t) i], lt[(size_t) i], rt[(size_t) i], fb[(size_t) i], l, r); },
+                [&] (int i, float* l, float* r, int n)
+                { b.process (x.data() + i, lt.data() + i, rt.data() + i, fb.data() + i, l, r, n); },
+                "slap", rate);
             EXPECT_EQ (a.line.position, b.line.position);
         }
 }
@@ -107,18 +119,23 @@ TEST (BlockProcess, SlapEchoMatchesItsTick)
 TEST (BlockProcess, SymphonyChorusMatchesItsProcess)
 {
     for (const double rate : {8000.0, 44100.0, 192000.0})
-        for (const auto& [speedFrom, speedTo, depthFrom, depthTo] :
-             std::vector<std::array<float, 4>>{{0.7f, 0.7f, 50, 50}, {10, 0.05f, 100, 0}, {0.001f, 3, -20, 150}})
+        for (const auto& [speedFrom, speedTo, depthFrom, depthTo] : std::vector<std::array<float, 4>>{
+                 {0.7f, 0.7f, 50, 50}, {10, 0.05f, 100, 0}, {0.001f, 3, -20, 150}})
         {
             const int length = (int) (rate * 0.15);
             const auto x = input (length);
-            const auto speed = setting (length, speedFrom, speedTo, 4), depth = setting (length, depthFrom, depthTo, 5);
+            const auto speed = setting (length, speedFrom, speedTo, 4),
+                       depth = setting (length, depthFrom, depthTo, 5);
             SymphonyChorus a, b;
             a.prepare (rate);
             b.prepare (rate);
-            compare (length, [&] (int i, float& l, float& r) { a.process (x[(size_t) i], speed[(size_t) i], depth[(size_t) i], l, r); },
-                     [&] (int i, float* l, float* r, int n) { b.process (x.data() + i, speed.data() + i, depth.data() + i, l, r, n); },
-                     "symphony", rate);
+            compare (
+                length,
+                [&] (int i, float& l, float& r)
+                { a.process (x[(size_t) i], speed[(size_t) i], depth[(size_t) i], l, r); },
+                [&] (int i, float* l, float* r, int n)
+                { b.process (x.data() + i, speed.data() + i, depth.data() + i, l, r, n); },
+                "symphony", rate);
             EXPECT_EQ (a.fastPhase, b.fastPhase);
             EXPECT_EQ (a.slowPhase, b.slowPhase);
         }
@@ -132,22 +149,31 @@ TEST (BlockProcess, DoubleShifterMatchesItsProcess)
     {
         float leftCents, rightCents, leftDelay, rightDelay;
     };
-    const Case cases[] = {{8, -8, 0.1f, 0.1f}, {1200, -1250, 40, 250}, {2400, 0, 0, 3000}, {-2400, 1, 1.0e7f, 12}};
+    const Case cases[] = {
+        {8, -8, 0.1f, 0.1f}, {1200, -1250, 40, 250}, {2400, 0, 0, 3000}, {-2400, 1, 1.0e7f, 12}};
     for (const double rate : {8000.0, 48000.0, 96000.0})
         for (const auto& c : cases)
         {
             const int length = (int) (rate * 0.2);
             const auto x = input (length);
-            const auto lc = setting (length, c.leftCents, -c.leftCents, 6), rc = setting (length, c.rightCents, c.rightCents, 7),
-                       ld = setting (length, c.leftDelay, c.leftDelay * 0.5f, 8), rd = setting (length, c.rightDelay, c.rightDelay, 9);
+            const auto lc = setting (length, c.leftCents, -c.leftCents, 6),
+                       rc = setting (length, c.rightCents, c.rightCents, 7),
+                       ld = setting (length, c.leftDelay, c.leftDelay * 0.5f, 8),
+                       rd = setting (length, c.rightDelay, c.rightDelay, 9);
             DoubleShifter a, b;
             a.prepare (rate);
             b.prepare (rate);
-            compare (length,
-                     [&] (int i, float& l, float& r) { a.process (x[(size_t) i], lc[(size_t) i], ld[(size_t) i], rc[(size_t) i], rd[(size_t) i], l, r); },
-                     [&] (int i, float* l, float* r, int n)
-                     { b.process (x.data() + i, lc.data() + i, ld.data() + i, rc.data() + i, rd.data() + i, l, r, n); },
-                     "double", rate);
+            compare (
+                length,
+                [&] (int i, float& l, float& r) {
+                    a.process (x[(size_t) i], lc[(size_t) i], ld[(size_t) i], rc[(size_t) i], rd[(size_t) i],
+                               l, r);
+                },
+                [&] (int i, float* l, float* r, int n) {
+                    b.process (x.data() + i, lc.data() + i, ld.data() + i, rc.data() + i, rd.data() + i, l, r,
+                               n);
+                },
+                "double", rate);
             EXPECT_EQ (a.headPhases, b.headPhases);
         }
 }
@@ -168,14 +194,16 @@ TEST (BlockProcess, ReverbEngineMatchesItsTick)
                     e->prepare (rate);
                     e->setVoicing (*voicing, false);
                 }
-                compare (length,
-                         [&] (int i, float& l, float& r)
-                         {
-                             a->setDecay (time[(size_t) i], high[(size_t) i]);
-                             a->tick (x[(size_t) i], l, r);
-                         },
-                         [&] (int i, float* l, float* r, int n) { b->process (x.data() + i, time.data() + i, high.data() + i, l, r, n); },
-                         voicing->name, rate);
+                compare (
+                    length,
+                    [&] (int i, float& l, float& r)
+                    {
+                        a->setDecay (time[(size_t) i], high[(size_t) i]);
+                        a->tick (x[(size_t) i], l, r);
+                    },
+                    [&] (int i, float* l, float* r, int n)
+                    { b->process (x.data() + i, time.data() + i, high.data() + i, l, r, n); },
+                    voicing->name, rate);
                 EXPECT_EQ (a->dampingStates, b->dampingStates);
                 EXPECT_EQ (a->lfoPhases, b->lfoPhases);
             }
@@ -193,10 +221,12 @@ TEST (BlockProcess, DoubleShifterSweepJustBelowZeroWrapsToTheWindowStart)
         a.prepare (48000.0);
         b.prepare (48000.0);
         a.headPhases = b.headPhases = {startPhase, startPhase};
-        compare (length,
-                 [&] (int i, float& l, float& r) { a.process (x[(size_t) i], cents[0], delay[0], cents[0], delay[0], l, r); },
-                 [&] (int i, float* l, float* r, int n)
-                 { b.process (x.data() + i, cents.data(), delay.data(), cents.data(), delay.data(), l, r, n); },
-                 "double at the window's edge", 48000.0);
+        compare (
+            length,
+            [&] (int i, float& l, float& r)
+            { a.process (x[(size_t) i], cents[0], delay[0], cents[0], delay[0], l, r); },
+            [&] (int i, float* l, float* r, int n)
+            { b.process (x.data() + i, cents.data(), delay.data(), cents.data(), delay.data(), l, r, n); },
+            "double at the window's edge", 48000.0);
     }
 }

@@ -95,8 +95,10 @@ TEST (FractionalDelay, BlockReadsAndWritesGiveTheSampleBySampleValues)
             block.readBlock (tap, after, c.run, c.run);
             for (int j = 0; j < c.run; ++j)
             {
-                EXPECT_EQ (ahead[j], expected[j]) << "delay " << c.delay << " round " << round << " sample " << j;
-                if (c.delay + 1.0f < 7.0f - (float) c.run) // after the writes only while nothing read was overwritten
+                EXPECT_EQ (ahead[j], expected[j])
+                    << "delay " << c.delay << " round " << round << " sample " << j;
+                if (c.delay + 1.0f <
+                    7.0f - (float) c.run) // after the writes only while nothing read was overwritten
                     EXPECT_EQ (after[j], expected[j]) << "delay " << c.delay << " round " << round;
             }
             EXPECT_EQ (block.position, single.position);

@@ -9,8 +9,8 @@
 
 TEST (WetDryMix, BlocksMatchSampleBySampleOnBothSidesOfTheClipKnee)
 {
-    const std::vector<float> wet = {0.0f, -0.0f, 0.5f, -0.5f, 0.891f, -0.891f, 0.89100003f, 0.9f, -1.0f,
-                                    2.0f, -2.0f, 40.0f, 1.0e-6f, -0.3f, 0.7f, 1.2f, -1.7f};
+    const std::vector<float> wet = {0.0f, -0.0f, 0.5f,  -0.5f,   0.891f, -0.891f, 0.89100003f, 0.9f, -1.0f,
+                                    2.0f, -2.0f, 40.0f, 1.0e-6f, -0.3f,  0.7f,    1.2f,        -1.7f};
     for (int n = 0; n <= (int) wet.size(); ++n)
     {
         std::vector<float> dry ((size_t) n), fo ((size_t) n), mix ((size_t) n), gain ((size_t) n),
