@@ -32,7 +32,13 @@ void SlapEcho::process (const float* x, const float* ltimeMs, const float* rtime
 
         const bool steady = holdsStill (ltimeMs + start, m) && holdsStill (rtimeMs + start, m) &&
                             holdsStill (feedback + start, m);
-        if (!steady)
+        const Taps taps = tapsFor (ltimeMs[start], rtimeMs[start], feedback[start]);
+        const int longestRun = std::min (taps.a.whole, taps.b.whole) + 1;
+
+        // An echo read after the run's writes must not reach a slot those writes reuse; only times far
+        // beyond the parameters' range come that close to the end of the line.
+        const int deepestEcho = std::max (taps.left.whole, taps.right.whole);
+        if (!steady || deepestEcho + std::min (m, longestRun) + 2 > line.length)
         {
             for (int j = 0; j < m; ++j)
                 step (filtered[j], ltimeMs[start + j], rtimeMs[start + j], feedback[start + j],
@@ -42,10 +48,8 @@ void SlapEcho::process (const float* x, const float* ltimeMs, const float* rtime
         }
 
         // With fixed positions, runs no longer than the shortest feedback delay read only samples written
-        // before the run: its feedback taps are read ahead, its writes made at once, and the echoes,
-        // far shorter than the line, read after those writes from where each sample stood.
-        const Taps taps = tapsFor (ltimeMs[start], rtimeMs[start], feedback[start]);
-        const int longestRun = std::min (taps.a.whole, taps.b.whole) + 1;
+        // before the run: its feedback taps are read ahead, its writes made at once, and the echoes read
+        // after those writes from where each sample stood.
         for (int j = 0; j < m;)
         {
             const int r = std::min (m - j, longestRun);

@@ -93,7 +93,7 @@ TEST (BlockProcess, SlapEchoMatchesItsTick)
     const Case cases[] = {{100, 100, 200, 0.3f, 0.3f},
                           {1, 3, 1, 0.99f, 0.6f},
                           {1000, 20, 0.5f, 0, 2},
-                          {0.1f, 0.1f, -5, -1, 0.5f}};
+                          {0.1f, 0.1f, -5, -1, 0.5f}, {2099, 2099, 2101, 0.2f, 0.2f}};
     for (const double rate : {8000.0, 48000.0, 192000.0})
         for (const auto& c : cases)
         {
