@@ -7,6 +7,7 @@
 #include "panelkit/PanelPainters.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -60,6 +61,22 @@ bool rowMeetsClip (juce::Graphics& g, float top, float height)
     const auto clip = g.getClipBounds();
     const int y = (int) std::floor (top) - 4;
     return g.clipRegionIntersects ({clip.getX(), y, clip.getWidth(), (int) std::ceil (top + height) + 4 - y});
+}
+
+/** Draws with the clip narrowed to `area` grown by `margin`, which must hold every pixel the drawing
+    touches and one more: the renderer builds each path's edge table over the clip's bounding box, which
+    for a list of small areas far apart is much larger than one step. */
+template <typename Draw>
+void drawNarrowed (juce::Graphics& g, bool narrow, juce::Rectangle<float> area, float margin, Draw&& draw)
+{
+    if (!narrow)
+    {
+        draw();
+        return;
+    }
+    juce::Graphics::ScopedSaveState saved (g);
+    if (g.reduceClipRegion (area.expanded (margin).getSmallestIntegerContainer()))
+        draw();
 }
 } // namespace
 
@@ -184,6 +201,8 @@ OrvoEditor::OrvoEditor (OrvoProcessor& p)
 
     setSize (860, 404);
     applyNightMode();
+    // paint covers every pixel with opaque colour, so nothing behind the panel needs painting.
+    setOpaque (true);
 
     std::function<void (juce::Component&)> stopClickFocus = [&stopClickFocus] (juce::Component& c)
     {
@@ -616,7 +635,7 @@ void OrvoEditor::paintStaticLayer (juce::Graphics& g)
     zelkui::drawRecessedWell (g, meterPanel, 8.0f);
 }
 
-bool OrvoEditor::canBlitStaticLayer (juce::Graphics& g) const
+bool OrvoEditor::isWholePixelShiftAtScaleOne (juce::Graphics& g) const
 {
     if (getWidth() <= 0 || getHeight() <= 0 || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
         return false;
@@ -642,7 +661,8 @@ void OrvoEditor::paint (juce::Graphics& g)
 
     // Opaque pixels blitted 1:1 at a whole-pixel offset are the pixels drawing them would give; at any
     // other scale the layer would be resampled, so those contexts get the drawing itself.
-    if (staticLayerCached && canBlitStaticLayer (g))
+    const bool wholePixels = isWholePixelShiftAtScaleOne (g);
+    if (staticLayerCached && wholePixels)
     {
         if (staticLayer.getWidth() != getWidth() || staticLayer.getHeight() != getHeight())
         {
@@ -651,7 +671,10 @@ void OrvoEditor::paint (juce::Graphics& g)
             juce::Graphics layer (staticLayer);
             paintStaticLayer (layer);
         }
-        g.drawImageAt (staticLayer, 0, 0);
+        // Only the part under the clip: the renderer builds an edge table over the whole image drawn.
+        const auto area = g.getClipBounds().getIntersection (getLocalBounds());
+        if (!area.isEmpty())
+            g.drawImageAt (staticLayer.getClippedImage (area), area.getX(), area.getY());
     }
     else
     {
@@ -663,22 +686,28 @@ void OrvoEditor::paint (juce::Graphics& g)
     { return !skipStepsOutsideClip || meetsClip (g, area, margin); };
     const auto rowReaches = [this, &g] (float top, float height)
     { return !skipStepsOutsideClip || rowMeetsClip (g, top, height); };
+    const bool narrow = skipStepsOutsideClip && wholePixels;
 
     // Most paints are clipped to the meters and the keys; the steps that cannot reach the clip are left out.
-    if (reaches (programDisplay.reduced (16.0f, 18.0f), 0.25f * programDisplay.getHeight() + 2.0f))
-    {
-        const int n = juce::jlimit (0, numPrograms - 1, programBox.getSelectedItemIndex()) + 1;
-        const auto digits = juce::String (n).paddedLeft ('0', 2);
-        const float ix = programDisplay.getX() + 16.0f;
-        const float iy = programDisplay.getY() + 18.0f;
-        const float iw = juce::jmax (programDisplay.getWidth() - 32.0f, 0.0f);
-        const float ih = juce::jmax (programDisplay.getHeight() - 36.0f, 0.0f);
-        const float c = (iw - 12.0f) / 2.0f;
-        const juce::Colour red (0xffff3b2f);
-        zelkui::drawSevenSegmentDigit (g, digits[0], {ix, iy, juce::jmax (c, 0.0f), ih}, red);
-        zelkui::drawSevenSegmentDigit (g, digits[1],
-                                       {ix + c + 12.0f, iy, juce::jmax (iw - c - 12.0f, 0.0f), ih}, red);
-    }
+    const auto digitArea = programDisplay.reduced (16.0f, 18.0f);
+    const float digitMargin = 0.25f * programDisplay.getHeight() + 2.0f;
+    if (reaches (digitArea, digitMargin))
+        drawNarrowed (
+            g, narrow, digitArea, digitMargin,
+            [&]
+            {
+                const int n = juce::jlimit (0, numPrograms - 1, programBox.getSelectedItemIndex()) + 1;
+                const auto digits = juce::String (n).paddedLeft ('0', 2);
+                const float ix = programDisplay.getX() + 16.0f;
+                const float iy = programDisplay.getY() + 18.0f;
+                const float iw = juce::jmax (programDisplay.getWidth() - 32.0f, 0.0f);
+                const float ih = juce::jmax (programDisplay.getHeight() - 36.0f, 0.0f);
+                const float c = (iw - 12.0f) / 2.0f;
+                const juce::Colour red (0xffff3b2f);
+                zelkui::drawSevenSegmentDigit (g, digits[0], {ix, iy, juce::jmax (c, 0.0f), ih}, red);
+                zelkui::drawSevenSegmentDigit (
+                    g, digits[1], {ix + c + 12.0f, iy, juce::jmax (iw - c - 12.0f, 0.0f), ih}, red);
+            });
 
     {
         const float pitch = juce::jmin ((parameterDisplay.getHeight() - 26.0f) / 16.0f,
@@ -704,9 +733,16 @@ void OrvoEditor::paint (juce::Graphics& g)
         const float barX[3] = {inX, leftX, rightX};
 
         for (int k = 0; k < 3; ++k)
-            if (reaches ({barX[k], barTop, 11.0f, bh}, 3.0f))
-                zelkui::drawLevelMeter (g, {barX[k], barTop, 11.0f, bh}, zelkui::meterProportion (levels[k]),
-                                        zelkui::meterProportion (peakHolds[k]));
+        {
+            const juce::Rectangle<float> bar (barX[k], barTop, 11.0f, bh);
+            if (reaches (bar, 3.0f))
+                drawNarrowed (g, narrow, bar, 3.0f,
+                              [&]
+                              {
+                                  zelkui::drawLevelMeter (g, bar, zelkui::meterProportion (levels[k]),
+                                                          zelkui::meterProportion (peakHolds[k]));
+                              });
+        }
 
         g.setFont (zelkui::makeMonoFont (9.5f, 0, 0.0f));
         g.setColour (dimInk);
@@ -756,13 +792,15 @@ void OrvoEditor::paint (juce::Graphics& g)
     // The rule and its end ticks reach 11 px below the caption's top.
     if (rowReaches (captionY, 11.0f))
     {
-        zelkui::drawSectionCaption (g, {programKeyArea.getX(), captionY, programKeyArea.getWidth(), 10.0f},
-                                    "PROGRAM", a);
-        zelkui::drawSectionCaption (g, {editArea.getX(), captionY, editArea.getWidth(), 10.0f},
-                                    detailKey.getToggleState() && detailKey.isVisible() ? "DETAIL" : "EDIT",
-                                    a);
-        zelkui::drawSectionCaption (g, {outputArea.getX(), captionY, outputArea.getWidth(), 10.0f}, "OUTPUT",
-                                    a);
+        const juce::String middle = detailKey.getToggleState() && detailKey.isVisible() ? "DETAIL" : "EDIT";
+        const std::pair<juce::Rectangle<float>, juce::String> captions[] = {
+            {{programKeyArea.getX(), captionY, programKeyArea.getWidth(), 10.0f}, "PROGRAM"},
+            {{editArea.getX(), captionY, editArea.getWidth(), 10.0f}, middle},
+            {{outputArea.getX(), captionY, outputArea.getWidth(), 10.0f}, "OUTPUT"}};
+        // The end ticks reach 1 px below the caption's box.
+        for (const auto& [area, text] : captions)
+            drawNarrowed (g, narrow, area.withHeight (11.0f), 3.0f,
+                          [&] { zelkui::drawSectionCaption (g, area, text, a); });
     }
 
     g.setFont (zelkui::makeSansFont (9.5f, 2, 0.14f));
@@ -793,9 +831,14 @@ void OrvoEditor::paintOverChildren (juce::Graphics& g)
 {
     if (!revealed)
         return;
+    const bool narrow = skipStepsOutsideClip && isWholePixelShiftAtScaleOne (g);
     for (const auto* display : {&programDisplay, &parameterDisplay, &meterPanel})
-        if (!skipStepsOutsideClip || meetsClip (g, *display, 1.0f))
-            zelkui::drawGlassSheen (g, *display, 8.0f);
+    {
+        // The sheen fills the top 42 % of the display.
+        const auto sheen = display->withHeight (juce::jmax (0.42f * display->getHeight(), 0.0f));
+        if (!skipStepsOutsideClip || meetsClip (g, sheen, 2.0f))
+            drawNarrowed (g, narrow, sheen, 2.0f, [&] { zelkui::drawGlassSheen (g, *display, 8.0f); });
+    }
 }
 
 //==============================================================================

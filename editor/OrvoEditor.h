@@ -147,7 +147,8 @@ public:
     bool nightApplied = false;
     /** Off, paint draws its unchanging first steps straight every time; tests compare the two. */
     bool staticLayerCached = true;
-    /** Off, paint and paintOverChildren draw every step whatever the clip; tests compare the two. */
+    /** Off, paint and paintOverChildren draw every step whatever the clip, under the clip they are given;
+        tests compare the two. */
     bool skipStepsOutsideClip = true;
     /** What paintStaticLayer draws, at the editor's size; it depends only on the size. */
     juce::Image staticLayer;
@@ -156,7 +157,7 @@ private:
     void log (const juce::String& message);
     /** Paint's steps before any changing content: background, faceplate, logo, divider, title, wells. */
     void paintStaticLayer (juce::Graphics& g);
-    bool canBlitStaticLayer (juce::Graphics& g) const;
+    bool isWholePixelShiftAtScaleOne (juce::Graphics& g) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvoEditor)
 };
