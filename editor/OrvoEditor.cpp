@@ -54,13 +54,13 @@ bool meetsClip (juce::Graphics& g, juce::Rectangle<float> area, float margin)
     return g.clipRegionIntersects (area.expanded (margin).getSmallestIntegerContainer());
 }
 
-/** The same for a line of text in a box from `top` down `height`: unclipped text may run past its box
-    sideways, so the whole row counts. */
-bool rowMeetsClip (juce::Graphics& g, float top, float height)
+/** Where a line of text in a box from `top` down `height` may draw: unclipped text may run past its box
+    sideways, so the whole row of the clip counts. */
+juce::Rectangle<int> rowBand (juce::Graphics& g, float top, float height)
 {
     const auto clip = g.getClipBounds();
     const int y = (int) std::floor (top) - 4;
-    return g.clipRegionIntersects ({clip.getX(), y, clip.getWidth(), (int) std::ceil (top + height) + 4 - y});
+    return {clip.getX(), y, clip.getWidth(), (int) std::ceil (top + height) + 4 - y};
 }
 
 /** Draws with the clip narrowed to `area` grown by `margin`, which must hold every pixel the drawing
@@ -151,6 +151,7 @@ OrvoEditor::OrvoEditor (OrvoProcessor& p)
         key->onClick = [this, i] { handleProgramKey (i); };
         key->setTooltip (programTooltips[i]);
         key->labelHeight = 9.5f;
+        key->setCachedComponentImage (new KeyImage (*this, *key));
         addAndMakeVisible (*key);
         programKeys.push_back (std::move (key));
     }
@@ -653,6 +654,8 @@ bool OrvoEditor::isWholePixelShiftAtScaleOne (juce::Graphics& g) const
 
 void OrvoEditor::paint (juce::Graphics& g)
 {
+    drawnStepAreas.clear();
+    drewEveryStep = !skipStepsOutsideClip;
     if (!revealed)
     {
         g.fillAll (background);
@@ -668,8 +671,12 @@ void OrvoEditor::paint (juce::Graphics& g)
         {
             staticLayer =
                 juce::Image (juce::Image::RGB, getWidth(), getHeight(), false, juce::SoftwareImageType());
-            juce::Graphics layer (staticLayer);
-            paintStaticLayer (layer);
+            {
+                juce::Graphics layer (staticLayer);
+                paintStaticLayer (layer);
+            }
+            keyLayer = staticLayer.createCopy();
+            ++staticLayerGeneration;
         }
         // Only the part under the clip: the renderer builds an edge table over the whole image drawn.
         const auto area = g.getClipBounds().getIntersection (getLocalBounds());
@@ -682,10 +689,19 @@ void OrvoEditor::paint (juce::Graphics& g)
     }
 
     const float fx = faceplate.getX();
-    const auto reaches = [this, &g] (juce::Rectangle<float> area, float margin)
-    { return !skipStepsOutsideClip || meetsClip (g, area, margin); };
-    const auto rowReaches = [this, &g] (float top, float height)
-    { return !skipStepsOutsideClip || rowMeetsClip (g, top, height); };
+    // The program keys need to know where these steps drew (KeyImage).
+    const auto drawsInto = [this, &g] (juce::Rectangle<int> area)
+    {
+        if (!skipStepsOutsideClip)
+            return true;
+        if (!g.clipRegionIntersects (area))
+            return false;
+        drawnStepAreas.add (area);
+        return true;
+    };
+    const auto reaches = [&] (juce::Rectangle<float> area, float margin)
+    { return drawsInto (area.expanded (margin).getSmallestIntegerContainer()); };
+    const auto rowReaches = [&] (float top, float height) { return drawsInto (rowBand (g, top, height)); };
     const bool narrow = skipStepsOutsideClip && wholePixels;
 
     // Most paints are clipped to the meters and the keys; the steps that cannot reach the clip are left out.
@@ -839,6 +855,74 @@ void OrvoEditor::paintOverChildren (juce::Graphics& g)
         if (!skipStepsOutsideClip || meetsClip (g, sheen, 2.0f))
             drawNarrowed (g, narrow, sheen, 2.0f, [&] { zelkui::drawGlassSheen (g, *display, 8.0f); });
     }
+}
+
+//==============================================================================
+OrvoEditor::KeyImage::KeyImage (OrvoEditor& ownerEditor, zelkui::cockpit::Key& programKey)
+    : owner (ownerEditor), key (programKey)
+{
+}
+
+OrvoEditor::KeyImage::Look OrvoEditor::KeyImage::currentLook() const
+{
+    const bool lit = key.isLit != nullptr ? key.isLit() : key.getToggleState();
+    return {key.getBounds(),
+            key.isOver(),
+            key.isEnabled(),
+            lit,
+            key.getButtonText(),
+            key.labelHeight,
+            key.hasLed,
+            key.chevron,
+            key.ledColour.getARGB(),
+            owner.staticLayerGeneration};
+}
+
+bool OrvoEditor::KeyImage::onlyTheLayerLiesBelow (juce::Graphics& g) const
+{
+    const auto bounds = key.getBounds();
+    if (!owner.revealed || !owner.staticLayerCached || owner.drewEveryStep ||
+        owner.drawnStepAreas.intersects (bounds) || owner.keyLayer.getBounds() != owner.getLocalBounds() ||
+        !owner.isWholePixelShiftAtScaleOne (g))
+        return false;
+
+    // Siblings painted before the key would lie below it too.
+    for (auto* c : owner.getChildren())
+    {
+        if (c == &key)
+            return true;
+        if (c->isVisible() && c->getBounds().intersects (bounds))
+            return false;
+    }
+    return false;
+}
+
+void OrvoEditor::KeyImage::paint (juce::Graphics& g)
+{
+    // A pressed key paints itself: the button keeps state of its own in its paint (a quick click's flash).
+    // Any other change of its look paints it again into the copy, through the same call.
+    if (key.isDown() || key.isTransformed() || key.getAlpha() < 1.0f || key.getComponentEffect() != nullptr ||
+        key.getNumChildComponents() > 0 || !onlyTheLayerLiesBelow (g))
+    {
+        painted = false;
+        key.paintEntireComponent (g, false);
+        return;
+    }
+
+    const auto bounds = key.getBounds();
+    const auto look = currentLook();
+    if (!painted || look != paintedLook)
+    {
+        // Drawn where the panel's own paint draws the key, over the pixels the layer has there.
+        juce::Graphics layer (owner.keyLayer);
+        layer.reduceClipRegion (bounds);
+        layer.drawImageAt (owner.staticLayer.getClippedImage (bounds), bounds.getX(), bounds.getY());
+        layer.setOrigin (bounds.getPosition());
+        key.paintEntireComponent (layer, false);
+        painted = true;
+        paintedLook = look;
+    }
+    g.drawImageAt (owner.keyLayer.getClippedImage (bounds), 0, 0);
 }
 
 //==============================================================================

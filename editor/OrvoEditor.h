@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class OrvoProcessor;
@@ -91,6 +92,28 @@ public:
         OrvoEditor& owner;
     };
 
+    /** Paints a program key, which the timer repaints on every tick, from a copy of its last paint over
+        the panel's unchanging layer while nothing it shows has changed and only that layer lies below. */
+    struct KeyImage : public juce::CachedComponentImage
+    {
+        KeyImage (OrvoEditor& ownerEditor, zelkui::cockpit::Key& programKey);
+
+        void paint (juce::Graphics& g) override;
+        bool invalidateAll() override { return true; }
+        bool invalidate (const juce::Rectangle<int>&) override { return true; }
+        void releaseResources() override {}
+
+        using Look = std::tuple<juce::Rectangle<int>, bool, bool, bool, juce::String, float, bool, int,
+                                juce::uint32, int>;
+        Look currentLook() const;
+        bool onlyTheLayerLiesBelow (juce::Graphics& g) const;
+
+        OrvoEditor& owner;
+        zelkui::cockpit::Key& key;
+        bool painted = false;
+        Look paintedLook;
+    };
+
     //==============================================================================
     void addKnob (const char* parameterId, const char* labelText, const char* tooltipText);
     void placeKnob (const juce::String& parameterId, float centreX);
@@ -152,6 +175,12 @@ public:
     bool skipStepsOutsideClip = true;
     /** What paintStaticLayer draws, at the editor's size; it depends only on the size. */
     juce::Image staticLayer;
+    /** The layer with the program keys painted over it, as KeyImage last painted them. */
+    juce::Image keyLayer;
+    int staticLayerGeneration = 0;
+    /** The areas of the changing paint steps that the last paint drew; all of them when it skipped none. */
+    juce::RectangleList<int> drawnStepAreas;
+    bool drewEveryStep = true;
 
 private:
     void log (const juce::String& message);
