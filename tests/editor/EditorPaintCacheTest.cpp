@@ -339,3 +339,51 @@ TEST (EditorPaintCache, LeavingOutStepsTheClipMissesChangesNoPixel)
             EXPECT_EQ (differingPixels (paintStrips (e, columns), {}, everyStep, e.getLocalBounds()), 0);
         }
 }
+
+TEST (EditorPaintCache, ProgramKeysFollowEveryChangeOfTheirLook)
+{
+    struct Step
+    {
+        const char* name;
+        std::function<void (OrvoEditor&)> change;
+    };
+    const Step steps[] = {
+        {"as revealed", [] (OrvoEditor&) {}},
+        {"HALL hovered", [] (OrvoEditor& e) { e.programKeys[0]->setState (juce::Button::buttonOver); }},
+        {"HALL pressed", [] (OrvoEditor& e) { e.programKeys[0]->setState (juce::Button::buttonDown); }},
+        {"HALL released", [] (OrvoEditor& e) { e.programKeys[0]->setState (juce::Button::buttonNormal); }},
+        {"PLATE lit",
+         [] (OrvoEditor& e) { e.programBox.setSelectedItemIndex (1, juce::dontSendNotification); }},
+        {"SLAP disabled", [] (OrvoEditor& e) { e.programKeys[2]->setEnabled (false); }},
+        {"SLAP enabled", [] (OrvoEditor& e) { e.programKeys[2]->setEnabled (true); }},
+        {"HALL moved", [] (OrvoEditor& e) { e.programKeys[0]->setTopLeftPosition (30, 236); }},
+        {"a relabelled key", [] (OrvoEditor& e) { e.programKeys[3]->setButtonText ("SYMPH"); }},
+        {"a sibling below DOUBLE",
+         [] (OrvoEditor& e)
+         {
+             e.programBox.setBounds (e.programKeys[4]->getBounds());
+             e.programBox.setVisible (true);
+         }},
+    };
+
+    RevealedRig rig;
+    auto& e = rig.ed();
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.change (e);
+        const auto fast = render (e, juce::Image::RGB);
+        e.staticLayerCached = false;
+        e.skipStepsOutsideClip = false;
+        const auto straight = render (e, juce::Image::RGB);
+        e.staticLayerCached = true;
+        e.skipStepsOutsideClip = true;
+
+        EXPECT_EQ (differingPixels (fast, {}, straight, e.getLocalBounds()), 0);
+        EXPECT_EQ (differingPixels (render (e, juce::Image::RGB), {}, straight, e.getLocalBounds()), 0);
+
+        // The copy holds the key as the straight paint draws it, so it is the copy that was shown.
+        const auto& plate = *e.programKeys[1];
+        EXPECT_EQ (differingPixels (e.keyLayer, {}, straight, plate.getBounds()), 0);
+    }
+}
