@@ -204,10 +204,65 @@ void ReverbEngine::process (const float* x, const float* time, const float* high
     }
 }
 
+void ReverbEngine::modulatedDelays (int n) noexcept
+{
+    constexpr float twoPi = 6.283185307179586f;
+    auto& d = run.delays;
+    int j = 0;
+#if defined(__SSE2__)
+    // Each lane is one oscillator's phase; the wrap subtracts 1 or 0, and x - 0 is x.
+    __m128 phase = _mm_loadu_ps (lfoPhases.data());
+    const __m128 increment = _mm_loadu_ps (lfoIncrements.data()), one = _mm_set1_ps (1.0f),
+                 twoPiV = _mm_set1_ps (twoPi);
+    const auto step = [&]
+    {
+        phase = _mm_add_ps (phase, increment);
+        phase = _mm_sub_ps (phase, _mm_and_ps (_mm_cmple_ps (one, phase), one));
+        return _mm_mul_ps (twoPiV, phase);
+    };
+    for (; j + 4 <= n; j += 4)
+    {
+        __m128 a0 = step(), a1 = step(), a2 = step(), a3 = step();
+        _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+        _mm_storeu_ps (d[0] + j, a0);
+        _mm_storeu_ps (d[1] + j, a1);
+        _mm_storeu_ps (d[2] + j, a2);
+        _mm_storeu_ps (d[3] + j, a3);
+    }
+    _mm_storeu_ps (lfoPhases.data(), phase);
+#endif
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        float& phase = lfoPhases[(std::size_t) k];
+        for (int t = j; t < n; ++t)
+        {
+            phase += lfoIncrements[(std::size_t) k];
+            if (phase >= 1.0f)
+                phase -= 1.0f;
+            d[k][t] = twoPi * phase;
+        }
+    }
+
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        float* a = d[k];
+        for (int t = 0; t < n; ++t)
+            a[t] = std::sin (a[t]);
+    }
+
+    const float depth = modulationDepth;
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        const float length = lineLengths[(std::size_t) (2 * k + 1)];
+        float* a = d[k];
+        for (int t = 0; t < n; ++t)
+            a[t] = length + depth * a[t];
+    }
+}
+
 void ReverbEngine::processRun (const float* x, const float* time, const float* high, float* early[2],
                                float* late[2], int n) noexcept
 {
-    constexpr float twoPi = 6.283185307179586f;
     const ReverbVoicing& v = *voicing;
     Run& w = run;
 
@@ -246,31 +301,21 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     for (auto& diffuser : diffusers)
         diffuser.process (w.u, n);
 
+    // The modulated delays: the four phases step together in one vector, the sine calls then run in a
+    // tight loop with nothing to keep across them, and each delay is length + depth * sine as before.
+    const bool modulated = modulationDepth > 0.0f;
+    if (modulated)
+        modulatedDelays (n);
+
     // Every line read of the run is older than the run (see longestRun), so the reads come first and
     // the writes after the whole run.
     for (int i = 0; i < numLines; ++i)
     {
         const auto& line = lines[(std::size_t) i];
-        if ((i & 1) != 0 && modulationDepth > 0.0f)
-        {
-            // Locals, so that the sine calls do not make each step store and reload them.
-            float phase = lfoPhases[(std::size_t) (i / 2)];
-            const float increment = lfoIncrements[(std::size_t) (i / 2)];
-            const float length = lineLengths[(std::size_t) i], depth = modulationDepth;
-            for (int j = 0; j < n; ++j)
-            {
-                phase += increment;
-                if (phase >= 1.0f)
-                    phase -= 1.0f;
-                w.tmp[j] = length + depth * std::sin (twoPi * phase);
-            }
-            lfoPhases[(std::size_t) (i / 2)] = phase;
-            line.readEach (w.tmp, w.r[i], n, 0);
-        }
+        if ((i & 1) != 0 && modulated)
+            line.readEach (w.delays[i / 2], w.r[i], n, 0);
         else
-        {
             line.readBlock (lineTaps[(std::size_t) i], w.r[i], n);
-        }
         line.readBlock (innerTaps[(std::size_t) i], w.t[i], n);
     }
 
