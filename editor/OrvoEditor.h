@@ -168,7 +168,8 @@ public:
     float peakHolds[3]{};
     int holdCounters[3]{};
     bool nightApplied = false;
-    /** Off, paint draws its unchanging first steps straight every time; tests compare the two. */
+    /** Off, paint draws its unchanging first steps straight every time and the program keys paint
+        themselves; tests compare the two. */
     bool staticLayerCached = true;
     /** Off, paint and paintOverChildren draw every step whatever the clip, under the clip they are given;
         tests compare the two. */
