@@ -26,12 +26,6 @@ struct Store
     void operator() (float& o, float v) const noexcept { o = v; }
 };
 
-struct AddScaled
-{
-    float gain;
-    void operator() (float& o, float v) const noexcept { o += gain * v; }
-};
-
 /** The runs of readBlock, each value handed to put. */
 template <typename Put>
 void readRuns (const float* data, int32_t length, int32_t position, FractionalDelay::Tap tap, float* out,
@@ -66,11 +60,132 @@ void readRuns (const float* data, int32_t length, int32_t position, FractionalDe
             k = 0;
     }
 }
+
+/** The taps' weighted sum in one pass, split where one of them wraps: the sum stays in a register from
+    tap to tap rather than being stored and reloaded for each. With `onto` it starts from out, else
+    from 0. */
+template <int numTaps, bool onto>
+void sumRuns (const float* data, int32_t length, const int32_t* start, const FractionalDelay::Tap* taps,
+              const float* gains, float* out, int n) noexcept
+{
+    int32_t k[numTaps];
+    for (int t = 0; t < numTaps; ++t)
+        k[t] = start[t];
+
+    for (int j = 0; j < n;)
+    {
+        int run = n - j;
+        for (int t = 0; t < numTaps; ++t)
+            run = std::min (run, k[t] == 0 ? 0 : (int) (length - k[t]));
+
+        if (run == 0)
+        {
+            // A tap at slot 0, whose older neighbour is the last slot: one sample on its own.
+            float sum = onto ? out[j] : 0.0f;
+            for (int t = 0; t < numTaps; ++t)
+            {
+                const float a = data[k[t]], b = data[k[t] == 0 ? length - 1 : k[t] - 1];
+                sum += gains[t] * (a + (b - a) * taps[t].fraction);
+                if (++k[t] == length)
+                    k[t] = 0;
+            }
+            out[j++] = sum;
+            continue;
+        }
+
+        int r = 0;
+#if defined(__SSE2__)
+        __m128 f[numTaps], g[numTaps];
+        for (int t = 0; t < numTaps; ++t)
+        {
+            f[t] = _mm_set1_ps (taps[t].fraction);
+            g[t] = _mm_set1_ps (gains[t]);
+        }
+        for (; r + 4 <= run; r += 4)
+        {
+            __m128 sum = onto ? _mm_loadu_ps (out + j + r) : _mm_setzero_ps();
+            for (int t = 0; t < numTaps; ++t)
+            {
+                const __m128 a = _mm_loadu_ps (data + k[t] + r), b = _mm_loadu_ps (data + k[t] + r - 1);
+                sum =
+                    _mm_add_ps (sum, _mm_mul_ps (g[t], _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f[t]))));
+            }
+            _mm_storeu_ps (out + j + r, sum);
+        }
+#endif
+        for (; r < run; ++r)
+        {
+            float sum = onto ? out[j + r] : 0.0f;
+            for (int t = 0; t < numTaps; ++t)
+            {
+                const float a = data[k[t] + r], b = data[k[t] + r - 1];
+                sum += gains[t] * (a + (b - a) * taps[t].fraction);
+            }
+            out[j + r] = sum;
+        }
+
+        j += run;
+        for (int t = 0; t < numTaps; ++t)
+        {
+            k[t] += run;
+            if (k[t] == length)
+                k[t] = 0;
+        }
+    }
+}
+
+template <bool onto>
+void sumTaps (const float* data, int32_t length, const int32_t* start, const FractionalDelay::Tap* taps,
+              const float* gains, int numTaps, float* out, int n) noexcept
+{
+    switch (numTaps)
+    {
+    case 1:
+        sumRuns<1, onto> (data, length, start, taps, gains, out, n);
+        break;
+    case 2:
+        sumRuns<2, onto> (data, length, start, taps, gains, out, n);
+        break;
+    case 3:
+        sumRuns<3, onto> (data, length, start, taps, gains, out, n);
+        break;
+    case 4:
+        sumRuns<4, onto> (data, length, start, taps, gains, out, n);
+        break;
+    default:
+        sumRuns<5, onto> (data, length, start, taps, gains, out, n);
+        break;
+    }
+}
 } // namespace
 
-void FractionalDelay::addReadBlock (Tap tap, float gain, float* out, int n, int back) const noexcept
+void FractionalDelay::sumReadBlocks (const Tap* taps, const float* gains, int numTaps, float* out, int n,
+                                     int back) const noexcept
 {
-    readRuns (buffer.data(), length, position, tap, out, n, back, AddScaled{gain});
+    if (numTaps <= 0)
+    {
+        std::fill (out, out + n, 0.0f);
+        return;
+    }
+
+    // Five taps a pass at most, each pass continuing the sum of the one before in tap order.
+    constexpr int perPass = 5;
+    for (int first = 0; first < numTaps; first += perPass)
+    {
+        const int count = std::min (perPass, numTaps - first);
+        int32_t start[perPass];
+        for (int t = 0; t < count; ++t)
+        {
+            int32_t k = position - back - 1 - taps[first + t].whole;
+            while (k < 0)
+                k += length;
+            start[t] = k;
+        }
+        if (first == 0)
+            sumTaps<false> (buffer.data(), length, start, taps, gains, count, out, n);
+        else
+            sumTaps<true> (buffer.data(), length, start, taps + first, gains + first, count, out, n);
+    }
 }
 
 void FractionalDelay::readBlock (Tap tap, float* out, int n, int back) const noexcept

@@ -63,8 +63,10 @@ struct FractionalDelay
         writes come after the reads. Each value is the one read() gives. */
     void readBlock (Tap tap, float* out, int n, int back = 0) const noexcept;
 
-    /** readBlock() times gain, added to out: out[j] += gain * read. */
-    void addReadBlock (Tap tap, float gain, float* out, int n, int back = 0) const noexcept;
+    /** The gain-weighted sum of readBlock() over numTaps taps, in tap order from 0: out[j] = ((0 + gains[0]
+     * read0) + gains[1] * read1) + ..., the same values as adding each tap into a zeroed out. */
+    void sumReadBlocks (const Tap* taps, const float* gains, int numTaps, float* out, int n,
+                        int back = 0) const noexcept;
 
     /** read (delays[j]) as it would return `back - j` writes ago, for j from 0 to n - 1: a run of
         reads with a delay per sample (the caller keeps back + each delay's whole part within the

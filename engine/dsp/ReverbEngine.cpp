@@ -287,15 +287,9 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     // Early reflections and the network input, read after the run's early writes from where each
     // sample stood.
     earlyLine.writeBlock (x, n);
-    for (int side = 0; side < 2; ++side)
-    {
-        float* e = early[side];
-        std::fill (e, e + n, 0.0f);
-        for (int k = side == 0 ? 0 : numEarlyLeft; k < (side == 0 ? numEarlyLeft : numEarlyTaps); ++k)
-        {
-            earlyLine.addReadBlock (earlyTaps[(std::size_t) k], earlyTapGains[(std::size_t) k], e, n, n - 1);
-        }
-    }
+    earlyLine.sumReadBlocks (earlyTaps.data(), earlyTapGains.data(), numEarlyLeft, early[0], n, n - 1);
+    earlyLine.sumReadBlocks (earlyTaps.data() + numEarlyLeft, earlyTapGains.data() + numEarlyLeft,
+                             numEarlyTaps - numEarlyLeft, early[1], n, n - 1);
     earlyLine.readBlock (tankTap, w.u, n, n - 1);
 
     for (auto& diffuser : diffusers)

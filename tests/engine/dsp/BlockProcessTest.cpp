@@ -93,7 +93,8 @@ TEST (BlockProcess, SlapEchoMatchesItsTick)
     const Case cases[] = {{100, 100, 200, 0.3f, 0.3f},
                           {1, 3, 1, 0.99f, 0.6f},
                           {1000, 20, 0.5f, 0, 2},
-                          {0.1f, 0.1f, -5, -1, 0.5f}, {2099, 2099, 2101, 0.2f, 0.2f}};
+                          {0.1f, 0.1f, -5, -1, 0.5f},
+                          {2099, 2099, 2101, 0.2f, 0.2f}};
     for (const double rate : {8000.0, 48000.0, 192000.0})
         for (const auto& c : cases)
         {
@@ -229,4 +230,32 @@ TEST (BlockProcess, DoubleShifterSweepJustBelowZeroWrapsToTheWindowStart)
             { b.process (x.data() + i, cents.data(), delay.data(), cents.data(), delay.data(), l, r, n); },
             "double at the window's edge", 48000.0);
     }
+}
+
+TEST (BlockProcess, SummedLineReadsMatchTheirReadsAddedTapByTap)
+{
+    // Up to seven taps, so that a sum runs over more than one pass, each across the wrap of a 100-slot line.
+    const FractionalDelay::Tap taps[] = {{0, 0.0f},  {3, 0.25f}, {17, 0.5f}, {40, 0.125f},
+                                         {1, 0.75f}, {55, 0.0f}, {9, 0.375f}};
+    const float gains[] = {0.374f, 0.42f, -0.117f, -0.117f, -0.128f, 0.105f, 0.5f};
+    Signal s;
+    for (const int numTaps : {0, 1, 2, 5, 6, 7})
+        for (const int n : {1, 4, 7, 30})
+        {
+            FractionalDelay line;
+            line.resize (100);
+            for (int start = 0; start < 150; start += n)
+            {
+                for (int j = 0; j < n; ++j)
+                    line.write (s.next());
+                std::vector<float> expected ((size_t) n, 0.0f), got ((size_t) n, 1.0f);
+                for (int j = 0; j < n; ++j)
+                    for (int t = 0; t < numTaps; ++t)
+                        expected[(size_t) j] += gains[t] * line.read (taps[t], n - 1 - j);
+                line.sumReadBlocks (taps, gains, numTaps, got.data(), n, n - 1);
+                EXPECT_TRUE (sameBits (expected, got))
+                    << numTaps << " taps, runs of " << n << ", differs first at "
+                    << firstDifference (expected, got);
+            }
+        }
 }
