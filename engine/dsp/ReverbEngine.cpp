@@ -486,13 +486,37 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     // The late sums, sample by sample in their written order, four samples at a time.
     const auto& t = w.t;
     const auto& y = w.y;
-    for (int j = 0; j < n; ++j)
+    int at = 0;
+#if defined(__SSE2__)
+    // Aligned row loads, which the adds take as operands; both sides share the gain.
+    const auto sum = [&at] (const float (*rows)[maxRun], const int (&signs)[numLines])
+    {
+        const __m128 first = _mm_load_ps (rows[0] + at);
+        __m128 s = signs[0] < 0 ? _mm_xor_ps (first, _mm_set1_ps (-0.0f)) : first;
+        for (int i = 1; i < numLines; ++i)
+            s = signs[i] < 0 ? _mm_sub_ps (s, _mm_load_ps (rows[i] + at))
+                             : _mm_add_ps (s, _mm_load_ps (rows[i] + at));
+        return s;
+    };
+    static constexpr int tapsL[] = {-1, -1, 1, -1, 1, 1, 1, 1}, endsL[] = {1, 1, -1, 1, -1, 1, 1, -1},
+                         tapsR[] = {1, 1, 1, 1, -1, -1, -1, 1}, endsR[] = {1, -1, 1, 1, 1, -1, 1, -1};
+    const __m128 mix = _mm_set1_ps (v.tapMix);
+    for (; at + 4 <= n; at += 4)
+    {
+        const __m128 gain = _mm_mul_ps (_mm_set1_ps (0.25f), _mm_load_ps (w.wet + at));
+        _mm_storeu_ps (late[0] + at,
+                       _mm_mul_ps (gain, _mm_add_ps (_mm_mul_ps (mix, sum (t, tapsL)), sum (y, endsL))));
+        _mm_storeu_ps (late[1] + at,
+                       _mm_mul_ps (gain, _mm_add_ps (_mm_mul_ps (mix, sum (t, tapsR)), sum (y, endsR))));
+    }
+#endif
+    for (int j = at; j < n; ++j)
     {
         const float taps = -t[0][j] - t[1][j] + t[2][j] - t[3][j] + t[4][j] + t[5][j] + t[6][j] + t[7][j];
         const float ends = y[0][j] + y[1][j] - y[2][j] + y[3][j] - y[4][j] + y[5][j] + y[6][j] - y[7][j];
         late[0][j] = 0.25f * w.wet[j] * (v.tapMix * taps + ends);
     }
-    for (int j = 0; j < n; ++j)
+    for (int j = at; j < n; ++j)
     {
         const float taps = t[0][j] + t[1][j] + t[2][j] + t[3][j] - t[4][j] - t[5][j] - t[6][j] + t[7][j];
         const float ends = y[0][j] - y[1][j] + y[2][j] + y[3][j] + y[4][j] - y[5][j] + y[6][j] - y[7][j];

@@ -90,8 +90,8 @@ private:
     static constexpr int maxOutputRun = 256;
 
     /** Per-sample values of one run, kept here rather than on the audio thread's stack; the early and
-        late sums of several runs gather for the output filters. */
-    struct Run
+        late sums of several runs gather for the output filters. Every row starts on a 16-byte boundary. */
+    struct alignas (16) Run
     {
         float u[maxRun];
         float delays[numOscillators][maxRun]; // the modulated lines' delays, one row per oscillator
