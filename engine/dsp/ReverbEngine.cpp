@@ -313,13 +313,14 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
         line.readBlock (innerTaps[(std::size_t) i], w.t[i], n);
     }
 
-    // The recirculation, sample by sample: the eight lines in two four-lane halves.
+    // The recirculation, sample by sample: the eight lines in two four-lane halves. The run rows are
+    // aligned, and every vector starts at a multiple of four samples.
 #if defined(__SSE2__)
     // Four samples of four lines are turned from line order to sample order and back with 4 x 4
     // transposes; the arithmetic is each line's own, lane by lane.
     const auto transpose = [] (const float* a, const float* b, const float* c, const float* d, __m128* rows)
     {
-        __m128 r0 = _mm_loadu_ps (a), r1 = _mm_loadu_ps (b), r2 = _mm_loadu_ps (c), r3 = _mm_loadu_ps (d);
+        __m128 r0 = _mm_load_ps (a), r1 = _mm_load_ps (b), r2 = _mm_load_ps (c), r3 = _mm_load_ps (d);
         _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
         rows[0] = r0;
         rows[1] = r1;
@@ -346,10 +347,10 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     {
         if (!steady)
         {
-            damping0 = _mm_loadu_ps (w.damping[j]);
-            damping1 = _mm_loadu_ps (w.damping[j] + 4);
-            gains0 = _mm_loadu_ps (w.gains[j]);
-            gains1 = _mm_loadu_ps (w.gains[j] + 4);
+            damping0 = _mm_load_ps (w.damping[j]);
+            damping1 = _mm_load_ps (w.damping[j] + 4);
+            gains0 = _mm_load_ps (w.gains[j]);
+            gains1 = _mm_load_ps (w.gains[j] + 4);
         }
         state0 = _mm_add_ps (r0, _mm_mul_ps (damping0, _mm_sub_ps (state0, r0)));
         state1 = _mm_add_ps (r1, _mm_mul_ps (damping1, _mm_sub_ps (state1, r1)));
@@ -405,14 +406,14 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
         int k = 0;
         for (; k + 4 <= n; k += 4)
         {
-            __m128 sum = _mm_add_ps (_mm_loadu_ps (y[0] + k), _mm_loadu_ps (y[1] + k));
+            __m128 sum = _mm_add_ps (_mm_load_ps (y[0] + k), _mm_load_ps (y[1] + k));
             for (int i = 2; i < numLines; ++i)
-                sum = _mm_add_ps (sum, _mm_loadu_ps (y[i] + k));
+                sum = _mm_add_ps (sum, _mm_load_ps (y[i] + k));
             const __m128 m = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (2.0f), sum), _mm_set1_ps (0.125f));
-            const __m128 input = _mm_mul_ps (_mm_set1_ps (0.35f), _mm_loadu_ps (w.u + k));
+            const __m128 input = _mm_mul_ps (_mm_set1_ps (0.35f), _mm_load_ps (w.u + k));
             for (int i = 0; i < numLines; ++i)
             {
-                const __m128 feedback = _mm_mul_ps (_mm_sub_ps (m, _mm_loadu_ps (y[i] + k)),
+                const __m128 feedback = _mm_mul_ps (_mm_sub_ps (m, _mm_load_ps (y[i] + k)),
                                                     _mm_set1_ps (lineGains[(std::size_t) i]));
                 _mm_storeu_ps (w.w[i] + k,
                                (i & 1) == 0 ? _mm_add_ps (feedback, input) : _mm_sub_ps (feedback, input));
