@@ -243,10 +243,19 @@ void ReverbEngine::modulatedDelays (int n) noexcept
         }
     }
 
+    // Four calls a step: the loop's own count and branch are a fair share of a call's cost.
     for (int k = 0; k < numOscillators; ++k)
     {
         float* a = d[k];
-        for (int t = 0; t < n; ++t)
+        int t = 0;
+        for (; t + 4 <= n; t += 4)
+        {
+            a[t] = std::sin (a[t]);
+            a[t + 1] = std::sin (a[t + 1]);
+            a[t + 2] = std::sin (a[t + 2]);
+            a[t + 3] = std::sin (a[t + 3]);
+        }
+        for (; t < n; ++t)
             a[t] = std::sin (a[t]);
     }
 
