@@ -214,29 +214,31 @@ void FractionalDelay::readEach (const float* delays, float* out, int n, int back
     const float* data = buffer.data();
     // The index arithmetic of read() in four lanes, then eight loads.
     const __m128i size = _mm_set1_epi32 (length), one = _mm_set1_epi32 (1);
+    // Locals, as the stores to out would otherwise make each step reload them; the neighbour reads
+    // from k0 - 1 to k0 + 3 stay inside the buffer for k0 in 1 .. length - 4.
+    const int32_t slots = length, newest0 = position - back - 1;
+    const uint32_t neighbourSpan = slots >= 4 ? (uint32_t) (slots - 4) : 0u;
     for (; j + 4 <= n; j += 4)
     {
         const __m128 d = _mm_loadu_ps (delays + j);
         const __m128i whole = _mm_cvttps_epi32 (d);
         const __m128 fraction = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
-        const __m128i base = _mm_set1_epi32 (position - back - 1 + j);
+        const int32_t newest = newest0 + j;
 
         // Delays that move slowly mostly share their whole part over four samples, and then the four
         // reads are neighbours: two unaligned loads in place of eight.
-        const int32_t whole0 = _mm_cvtsi128_si32 (whole);
-        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (whole, _mm_set1_epi32 (whole0))) == 0xffff)
+        int32_t k0 = newest - _mm_cvtsi128_si32 (whole);
+        if (k0 < 0)
+            k0 += slots;
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (whole, _mm_shuffle_epi32 (whole, 0))) == 0xffff &&
+            (uint32_t) (k0 - 1) < neighbourSpan)
         {
-            int32_t k0 = position - back - 1 + j - whole0;
-            if (k0 < 0)
-                k0 += length;
-            if (k0 >= 1 && k0 + 3 < length)
-            {
-                const __m128 a = _mm_loadu_ps (data + k0), b = _mm_loadu_ps (data + k0 - 1);
-                _mm_storeu_ps (out + j, _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), fraction)));
-                continue;
-            }
+            const __m128 a = _mm_loadu_ps (data + k0), b = _mm_loadu_ps (data + k0 - 1);
+            _mm_storeu_ps (out + j, _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), fraction)));
+            continue;
         }
 
+        const __m128i base = _mm_set1_epi32 (newest);
         __m128i k = _mm_sub_epi32 (_mm_add_epi32 (base, _mm_setr_epi32 (0, 1, 2, 3)), whole);
         k = _mm_add_epi32 (k, _mm_and_si128 (size, _mm_srai_epi32 (k, 31)));
         __m128i k2 = _mm_sub_epi32 (k, one);
