@@ -207,20 +207,48 @@ void FractionalDelay::writeBlock (const float* x, int n) noexcept
     }
 }
 
-void FractionalDelay::readEach (const float* delays, float* out, int n, int back) const noexcept
+namespace
+{
+struct GivenDelays
+{
+    const float* d;
+    float one (int j) const noexcept { return d[j]; }
+#if defined(__SSE2__)
+    __m128 four (int j) const noexcept
+    {
+        return _mm_loadu_ps (d + j);
+    }
+#endif
+};
+
+struct ScaledDelays
+{
+    float offset, scale;
+    const float* s;
+    float one (int j) const noexcept { return offset + scale * s[j]; }
+#if defined(__SSE2__)
+    __m128 four (int j) const noexcept
+    {
+        return _mm_add_ps (_mm_set1_ps (offset), _mm_mul_ps (_mm_set1_ps (scale), _mm_loadu_ps (s + j)));
+    }
+#endif
+};
+
+template <typename Delays>
+void readEachOf (const FractionalDelay& line, Delays delays, float* out, int n, int back) noexcept
 {
     int j = 0;
 #if defined(__SSE2__)
-    const float* data = buffer.data();
+    const float* data = line.buffer.data();
     // The index arithmetic of read() in four lanes, then eight loads.
-    const __m128i size = _mm_set1_epi32 (length), one = _mm_set1_epi32 (1);
+    const __m128i size = _mm_set1_epi32 (line.length), one = _mm_set1_epi32 (1);
     // Locals, as the stores to out would otherwise make each step reload them; the neighbour reads
     // from k0 - 1 to k0 + 3 stay inside the buffer for k0 in 1 .. length - 4.
-    const int32_t slots = length, newest0 = position - back - 1;
+    const int32_t slots = line.length, newest0 = line.position - back - 1;
     const uint32_t neighbourSpan = slots >= 4 ? (uint32_t) (slots - 4) : 0u;
     for (; j + 4 <= n; j += 4)
     {
-        const __m128 d = _mm_loadu_ps (delays + j);
+        const __m128 d = delays.four (j);
         const __m128i whole = _mm_cvttps_epi32 (d);
         const __m128 fraction = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
         const int32_t newest = newest0 + j;
@@ -253,5 +281,18 @@ void FractionalDelay::readEach (const float* delays, float* out, int n, int back
     }
 #endif
     for (; j < n; ++j)
-        out[j] = read (split (delays[j]), back - j);
+        out[j] = line.read (FractionalDelay::split (delays.one (j)), back - j);
+}
+
+} // namespace
+
+void FractionalDelay::readEach (const float* delays, float* out, int n, int back) const noexcept
+{
+    readEachOf (*this, GivenDelays{delays}, out, n, back);
+}
+
+void FractionalDelay::readEachAround (float offset, float scale, const float* sources, float* out, int n,
+                                      int back) const noexcept
+{
+    readEachOf (*this, ScaledDelays{offset, scale, sources}, out, n, back);
 }

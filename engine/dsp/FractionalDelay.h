@@ -73,6 +73,10 @@ struct FractionalDelay
         length). Each value is the one read() gives. */
     void readEach (const float* delays, float* out, int n, int back) const noexcept;
 
+    /** readEach() with the delays offset + scale * sources[j], each worked out as that expression. */
+    void readEachAround (float offset, float scale, const float* sources, float* out, int n,
+                         int back) const noexcept;
+
     /** n writes in a row. */
     void writeBlock (const float* x, int n) noexcept;
 };

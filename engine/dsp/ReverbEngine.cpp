@@ -204,10 +204,10 @@ void ReverbEngine::process (const float* x, const float* time, const float* high
     }
 }
 
-void ReverbEngine::modulatedDelays (int n) noexcept
+void ReverbEngine::oscillate (int n) noexcept
 {
     constexpr float twoPi = 6.283185307179586f;
-    auto& d = run.delays;
+    auto& sines = run.sines;
     int j = 0;
 #if defined(__SSE2__)
     // Each lane is one oscillator's phase; the wrap subtracts 1 or 0, and x - 0 is x.
@@ -224,10 +224,10 @@ void ReverbEngine::modulatedDelays (int n) noexcept
     {
         __m128 a0 = step(), a1 = step(), a2 = step(), a3 = step();
         _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
-        _mm_storeu_ps (d[0] + j, a0);
-        _mm_storeu_ps (d[1] + j, a1);
-        _mm_storeu_ps (d[2] + j, a2);
-        _mm_storeu_ps (d[3] + j, a3);
+        _mm_storeu_ps (sines[0] + j, a0);
+        _mm_storeu_ps (sines[1] + j, a1);
+        _mm_storeu_ps (sines[2] + j, a2);
+        _mm_storeu_ps (sines[3] + j, a3);
     }
     _mm_storeu_ps (lfoPhases.data(), phase);
 #endif
@@ -239,14 +239,14 @@ void ReverbEngine::modulatedDelays (int n) noexcept
             phase += lfoIncrements[(std::size_t) k];
             if (phase >= 1.0f)
                 phase -= 1.0f;
-            d[k][t] = twoPi * phase;
+            sines[k][t] = twoPi * phase;
         }
     }
 
     // Four calls a step: the loop's own count and branch are a fair share of a call's cost.
     for (int k = 0; k < numOscillators; ++k)
     {
-        float* a = d[k];
+        float* a = sines[k];
         int t = 0;
         for (; t + 4 <= n; t += 4)
         {
@@ -257,15 +257,6 @@ void ReverbEngine::modulatedDelays (int n) noexcept
         }
         for (; t < n; ++t)
             a[t] = std::sin (a[t]);
-    }
-
-    const float depth = modulationDepth;
-    for (int k = 0; k < numOscillators; ++k)
-    {
-        const float length = lineLengths[(std::size_t) (2 * k + 1)];
-        float* a = d[k];
-        for (int t = 0; t < n; ++t)
-            a[t] = length + depth * a[t];
     }
 }
 
@@ -304,11 +295,12 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     for (auto& diffuser : diffusers)
         diffuser.process (w.u, n);
 
-    // The modulated delays: the four phases step together in one vector, the sine calls then run in a
-    // tight loop with nothing to keep across them, and each delay is length + depth * sine as before.
+    // The modulation: the four phases step together in one vector and the sine calls then run in a
+    // tight loop with nothing to keep across them; each delay, length + depth * sine, is formed as the
+    // line reads it.
     const bool modulated = modulationDepth > 0.0f;
     if (modulated)
-        modulatedDelays (n);
+        oscillate (n);
 
     // Every line read of the run is older than the run (see longestRun), so the reads come first and
     // the writes after the whole run.
@@ -316,7 +308,7 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
     {
         const auto& line = lines[(std::size_t) i];
         if ((i & 1) != 0 && modulated)
-            line.readEach (w.delays[i / 2], w.r[i], n, 0);
+            line.readEachAround (lineLengths[(std::size_t) i], modulationDepth, w.sines[i / 2], w.r[i], n, 0);
         else
             line.readBlock (lineTaps[(std::size_t) i], w.r[i], n);
         line.readBlock (innerTaps[(std::size_t) i], w.t[i], n);

@@ -94,7 +94,7 @@ private:
     struct alignas (16) Run
     {
         float u[maxRun];
-        float delays[numOscillators][maxRun]; // the modulated lines' delays, one row per oscillator
+        float sines[numOscillators][maxRun]; // each oscillator's phase and then its sine
         float r[numLines][maxRun], t[numLines][maxRun], y[numLines][maxRun], w[numLines][maxRun];
         float gains[maxRun][numLines], damping[maxRun][numLines], wet[maxRun];
         float early[2][maxOutputRun], late[2][maxOutputRun];
@@ -102,7 +102,7 @@ private:
     Run run;
 
     void updateReadPositions() noexcept;
-    void modulatedDelays (int n) noexcept;
+    void oscillate (int n) noexcept;
     void processRun (const float* x, const float* time, const float* high, float* early[2], float* late[2],
                      int n) noexcept;
     void filterOutputs (float* left, float* right, int n) noexcept;
