@@ -24,6 +24,12 @@ namespace
 struct Store
 {
     void operator() (float& o, float v) const noexcept { o = v; }
+#if defined(__SSE2__)
+    void operator() (float* o, __m128 v) const noexcept
+    {
+        _mm_storeu_ps (o, v);
+    }
+#endif
 };
 
 /** The runs of readBlock, each value handed to put. */
@@ -51,7 +57,27 @@ void readRuns (const float* data, int32_t length, int32_t position, FractionalDe
         const float* a = data + k;
         const float* b = data + k - 1;
         float* o = out + j;
-        for (int r = 0; r < run; ++r)
+        int r = 0;
+#if defined(__SSE2__)
+        // Eight to a step, with no alias checks: the loop's own overhead is a good part of a read.
+        const __m128 fv = _mm_set1_ps (f);
+        const auto four = [&] (int at)
+        {
+            const __m128 x = _mm_loadu_ps (a + at);
+            put (o + at, _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (b + at), x), fv)));
+        };
+        for (; r + 8 <= run; r += 8)
+        {
+            four (r);
+            four (r + 4);
+        }
+        if (r + 4 <= run)
+        {
+            four (r);
+            r += 4;
+        }
+#endif
+        for (; r < run; ++r)
             put (o[r], a[r] + (b[r] - a[r]) * f);
 
         j += run;
