@@ -79,4 +79,16 @@ struct FractionalDelay
 
     /** n writes in a row. */
     void writeBlock (const float* x, int n) noexcept;
+
+    /** Where the next n writes go when they reach no further than the end of the buffer, else nullptr:
+        a caller may store them there itself and then call skipWrites (n). */
+    float* nextWrites (int n) noexcept { return position + n <= length ? buffer.data() + position : nullptr; }
+
+    /** Moves past n writes stored through nextWrites(). */
+    void skipWrites (int n) noexcept
+    {
+        position += n;
+        if (position == length)
+            position = 0;
+    }
 };

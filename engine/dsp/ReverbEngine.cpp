@@ -314,6 +314,15 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
         line.readBlock (innerTaps[(std::size_t) i], w.t[i], n);
     }
 
+    // Where each line's writes of the run go: straight into the line when they do not wrap and the
+    // gains hold, else through the run's rows.
+    float* dest[numLines];
+    for (int i = 0; i < numLines; ++i)
+    {
+        float* direct = steady ? lines[(std::size_t) i].nextWrites (n) : nullptr;
+        dest[i] = direct != nullptr ? direct : w.w[i];
+    }
+
     // The recirculation, sample by sample: the eight lines in two four-lane halves. The run rows are
     // aligned, and every vector starts at a multiple of four samples.
 #if defined(__SSE2__)
@@ -416,7 +425,7 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
             {
                 const __m128 feedback = _mm_mul_ps (_mm_sub_ps (m, _mm_load_ps (y[i] + k)),
                                                     _mm_set1_ps (lineGains[(std::size_t) i]));
-                _mm_storeu_ps (w.w[i] + k,
+                _mm_storeu_ps (dest[i] + k,
                                (i & 1) == 0 ? _mm_add_ps (feedback, input) : _mm_sub_ps (feedback, input));
             }
         }
@@ -428,7 +437,7 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
             for (int i = 0; i < numLines; ++i)
             {
                 const float feedback = (m - y[i][k]) * lineGains[(std::size_t) i];
-                w.w[i][k] = (i & 1) == 0 ? feedback + 0.35f * w.u[k] : feedback - 0.35f * w.u[k];
+                dest[i][k] = (i & 1) == 0 ? feedback + 0.35f * w.u[k] : feedback - 0.35f * w.u[k];
             }
         }
     }
@@ -478,12 +487,17 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
         for (int i = 0; i < numLines; ++i)
         {
             const float feedback = (m - y[i]) * (steady ? lineGains[(std::size_t) i] : w.gains[j][i]);
-            w.w[i][j] = (i & 1) == 0 ? feedback + 0.35f * w.u[j] : feedback - 0.35f * w.u[j];
+            dest[i][j] = (i & 1) == 0 ? feedback + 0.35f * w.u[j] : feedback - 0.35f * w.u[j];
         }
     }
 #endif
     for (int i = 0; i < numLines; ++i)
-        lines[(std::size_t) i].writeBlock (w.w[i], n);
+    {
+        if (dest[i] == w.w[i])
+            lines[(std::size_t) i].writeBlock (w.w[i], n);
+        else
+            lines[(std::size_t) i].skipWrites (n);
+    }
 
     // The late sums, sample by sample in their written order, four samples at a time.
     const auto& t = w.t;
