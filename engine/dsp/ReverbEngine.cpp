@@ -142,6 +142,10 @@ void ReverbEngine::updateReadPositions() noexcept
         deepestEarly = std::max (deepestEarly, earlyTaps[(std::size_t) j].whole);
     longestRun =
         std::max (1, std::min ({maxRun, (int) shortest + 1, (int) (earlyLine.length - deepestEarly - 2)}));
+
+    // A whole number of four-sample vectors, so that the runs' loops need no scalar tails.
+    if (longestRun >= 4)
+        longestRun &= ~3;
 }
 
 void ReverbEngine::setDecay (float time, float high) noexcept
