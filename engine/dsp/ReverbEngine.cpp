@@ -417,6 +417,10 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
         }
 
         const auto& y = w.y;
+        // Each gain spread over a vector once, aligned, so that the multiplies take it as an operand.
+        alignas (16) float gainVectors[numLines][4];
+        for (int i = 0; i < numLines; ++i)
+            _mm_store_ps (gainVectors[i], _mm_set1_ps (lineGains[(std::size_t) i]));
         int k = 0;
         for (; k + 4 <= n; k += 4)
         {
@@ -427,8 +431,8 @@ void ReverbEngine::processRun (const float* x, const float* time, const float* h
             const __m128 input = _mm_mul_ps (_mm_set1_ps (0.35f), _mm_load_ps (w.u + k));
             for (int i = 0; i < numLines; ++i)
             {
-                const __m128 feedback = _mm_mul_ps (_mm_sub_ps (m, _mm_load_ps (y[i] + k)),
-                                                    _mm_set1_ps (lineGains[(std::size_t) i]));
+                const __m128 feedback =
+                    _mm_mul_ps (_mm_sub_ps (m, _mm_load_ps (y[i] + k)), _mm_load_ps (gainVectors[i]));
                 _mm_storeu_ps (dest[i] + k,
                                (i & 1) == 0 ? _mm_add_ps (feedback, input) : _mm_sub_ps (feedback, input));
             }
