@@ -63,6 +63,20 @@ KNOBS="380 212 252 110"   # the knob page
 MIX_AREA="655 222 80 100" # MIX knob and its value
 OUTPUT_AREA="745 222 85 80"
 
+# xdo <xdotool arguments>: xdotool, tried again while it cannot reach the X server (which happens
+# before it sends anything, so a retry never doubles an input); any other error is shown.
+xdo()
+{
+  local err rc
+  for _ in $(seq 100); do
+    err=$(xdotool "$@" 2>&1 >/dev/null); rc=$?
+    case "$err" in *"Can't open display"*|*"Failed creating new xdo instance"*) sleep 0.1; continue ;; esac
+    [ -n "$err" ] && echo "xdotool $*: $err"
+    return $rc
+  done
+  echo "xdotool $*: no X server"; return 1
+}
+
 now_ms() { local t=${EPOCHREALTIME/./}; echo $((10#$t / 1000)); }
 
 # waitfor <seconds> <command...>: runs the command until it succeeds, at most that long.
@@ -75,16 +89,35 @@ waitfor()
   done
 }
 
-# Checksum of what the screen shows in a panel rectangle.
-region_sum() { import -window root -crop "$3x$4+$((px + $1))+$((py + $2))" +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# Checksum of what the screen shows in a panel rectangle; fails when the grab brings nothing, which
+# then counts neither as a change nor as calm.
+region_sum()
+{
+  local sum
+  sum=$(import -window root -crop "$3x$4+$((px + $1))+$((py + $2))" +repage rgb:- 2>/dev/null | md5sum)
+  sum=${sum%% *}
+  [ "$sum" != d41d8cd98f00b204e9800998ecf8427e ] && echo "$sum"
+}
+# grab <x y w h>: the checksum, taken again if a grab brings nothing.
+grab()
+{
+  local sum
+  for _ in $(seq 40); do sum=$(region_sum "$@") && { echo "$sum"; return 0; }; sleep 0.05; done
+  echo "no-grab"
+}
 # differs_from <x y w h> <sum...>: the rectangle shows none of the given checksums.
 differs_from()
 {
-  local now; now=$(region_sum "$1" "$2" "$3" "$4"); shift 4
+  local now; now=$(region_sum "$1" "$2" "$3" "$4") || return 1; shift 4
   local s; for s in "$@"; do [ "$now" != "$s" ] || return 1; done
 }
 # settled <x y w h>: two grabs 0.1 s apart show the same.
-settled() { local a; a=$(region_sum "$@"); sleep 0.1; [ "$(region_sum "$@")" = "$a" ]; }
+settled()
+{
+  local a b
+  a=$(region_sum "$@") || return 1; sleep 0.1; b=$(region_sum "$@") || return 1
+  [ "$a" = "$b" ]
+}
 settle() { waitfor 30 settled ${1:-$PANEL} || note "the panel kept changing"; }
 # changed <x y w h> <sum> <what>: waits until the rectangle no longer shows that checksum, then for calm.
 changed()
@@ -93,6 +126,16 @@ changed()
   settle
 }
 
+# geometry_of <window>: xdotool's shell lines for the window, asked again if the X server gives none.
+geometry_of()
+{
+  local g
+  for _ in $(seq 50); do
+    g=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) && [ -n "$g" ] && { echo "$g"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 window_geometry() { xdotool getwindowgeometry --shell "$1" 2>/dev/null | tr '\n' ' '; }
 find_window() { win=$(xdotool search --onlyvisible --name '^Orvodeck$' 2>/dev/null | head -1); [ -n "$win" ]; }
 # The window manager has placed the window and sized it for the panel, and it holds the focus.
@@ -120,7 +163,7 @@ start_app()
   win=""
   waitfor 60 find_window || { echo "FAIL: no Orvodeck window"; show_log; exit 1; }
   waitfor 30 window_ready || note "window not placed, sized 862 wide and focused in 30 s: $(window_geometry "$win")"
-  eval "$(xdotool getwindowgeometry --shell "$win" | sed 's/^/w/')"
+  eval "$(geometry_of "$win" | sed 's/^/w/')"
   wx=$wX; wy=$wY; ww=$wWIDTH; wh=$wHEIGHT
   # The panel sits at the bottom of the window's content, inside a 1-pixel border.
   px=$((wx + (ww - 860) / 2)); py=$((wy + wh - 1 - 404))
@@ -134,7 +177,7 @@ quit_app()
 {
   closes=$((closes + 1))
   import -window root "$work/before-close-$closes.png" 2>/dev/null # kept only when a check fails
-  xdotool mousemove --sync $((wx + ww - 18)) $((wy + 14)) click 1
+  xdo mousemove --sync $((wx + ww - 18)) $((wy + 14)) click 1
   waitfor 90 eval '! kill -0 "$app_pid" 2>/dev/null'
   if kill -0 "$app_pid" 2>/dev/null; then
     echo "FAIL: the program did not quit from its close button"; kill -9 "$app_pid"; show_log; exit 1
@@ -145,16 +188,16 @@ quit_app()
   "$decode" "$settings" >"$work/state" || { echo "FAIL: no plug-in state stored"; exit 1; }
 }
 
-at() { xdotool mousemove --sync $((px + $1)) $((py + $2)); }
+at() { xdo mousemove --sync $((px + $1)) $((py + $2)); }
 
 # click <x> <y> <rectangle>: a click at a panel point whose effect shows inside the rectangle, one that
 # neither the hover nor a tooltip of the clicked control reaches; waits for the change and for calm.
 click()
 {
   local x=$1 y=$2; shift 2
-  local before; before=$(region_sum "$@")
+  local before; before=$(grab "$@")
   at "$x" "$y"
-  xdotool click 1
+  xdo click 1
   changed "$@" "$before" "the click at $x $y"
 }
 
@@ -163,10 +206,10 @@ drag_up()
 {
   local x=$1 y=$2 pixels=$3
   at "$x" "$y"; sleep 0.2
-  xdotool mousedown 1
+  xdo mousedown 1
   for i in $(seq 5 5 "$pixels"); do at "$x" $((y - i)); sleep 0.03; done
   sleep 0.2
-  xdotool mouseup 1
+  xdo mouseup 1
   settle
 }
 
@@ -174,9 +217,9 @@ drag_up()
 key()
 {
   local keys=$1; shift
-  if [ $# -eq 0 ]; then xdotool key "$keys"; sleep 0.4; return; fi
-  local before; before=$(region_sum "$@")
-  xdotool key "$keys"
+  if [ $# -eq 0 ]; then xdo key "$keys"; sleep 0.4; return; fi
+  local before; before=$(grab "$@")
+  xdo key "$keys"
   changed "$@" "$before" "$keys"
 }
 
@@ -185,15 +228,22 @@ key()
 # hover is drawn through a message posted after that commit, so once it shows the commit has run.
 touch_output()
 {
-  local cold; cold=$(region_sum $KEYS)
+  local cold; cold=$(grab $KEYS)
   at $OUTPUT_FACE
-  xdotool click 1
+  xdo click 1
   at $SYMPHONY
   waitfor 30 differs_from $KEYS "$cold" || note "the SYMPHONY key did not light under the pointer"
   at $NEUTRAL; settle
 }
 
-shot() { import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$shots/$1.png"; }
+shot()
+{
+  for _ in $(seq 20); do
+    import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$shots/$1.png" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "note: no screenshot $1"
+}
 
 value_of() { sed -n "s/^$1=//p" "$work/state"; }
 
@@ -225,7 +275,15 @@ differs()
         <(convert "$shots/$2.png" -crop "$crop" +repage png:-) null: 2>&1)" != "0" ]
 }
 
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+# The mapped windows; never none, as the program's own window is one of them.
+visible_windows()
+{
+  local out
+  for _ in $(seq 50); do
+    out=$(xdotool search --onlyvisible --name '' 2>/dev/null) && [ -n "$out" ] && { echo "$out" | sort; return 0; }
+    sleep 0.1
+  done
+}
 height_of() { xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^HEIGHT=//p'; }
 
 # Mean grey level of a panel rectangle in a screenshot (0 black .. 1 white).
@@ -269,11 +327,11 @@ click $HALL $DISPLAYS
 shot hall-lit
 lit=$(brightness hall-lit 28 234 328 78)
 night_dims() { shot night; dim=$(brightness night 28 234 328 78); awk -v d="$dim" -v l="$lit" 'BEGIN { exit !(d < 0.6 * l) }'; }
-at $NIGHT; xdotool click 1; at $NEUTRAL
+at $NIGHT; xdo click 1; at $NEUTRAL
 { waitfor 30 night_dims && settle && night_dims; } || fail "NIGHT did not dim the program keys ($lit -> $dim)"
 click $NIGHT $KEYS
 detail_shows() { shot detail; differs hall-lit detail 380 212 252 110; }
-at $DETAIL; xdotool click 1; at $NEUTRAL
+at $DETAIL; xdo click 1; at $NEUTRAL
 { waitfor 30 detail_shows && settle && detail_shows; } || fail "DETAIL did not change the knob page"
 click $DETAIL $KNOBS
 click $DOUBLE $DISPLAYS
@@ -314,10 +372,10 @@ awk -v r="$redone" -v m="$dragged" 'BEGIN { exit !(r > m + 0.15) }' || fail "Ctr
 
 # ---- 7: the readout opens the preset menu; LONG ECHO switches to Slap with Long Echo's values
 start_app
-shown=$(region_sum $DISPLAYS)
+shown=$(grab $DISPLAYS)
 before=$(visible_windows)
 at $READOUT
-xdotool click 1
+xdo click 1
 # The tallest new window: the menu (the readout's tooltip may show too, much smaller).
 menu_shown()
 {
@@ -351,18 +409,18 @@ if ! waitfor 30 menu_shown; then
 else
   opened=$(now_ms)
   waitfor 30 menu_drawn || note "the menu kept changing"
-  eval "$(xdotool getwindowgeometry --shell "$menu" | sed 's/^/m/')"
+  eval "$(geometry_of "$menu" | sed 's/^/m/')"
   right=$((mX + mWIDTH > wx + ww ? mX + mWIDTH : wx + ww)); bottom=$((mY + mHEIGHT > wy + wh ? mY + mHEIGHT : wy + wh))
   import -window root -crop "$((right - wx))x$((bottom - wy))+${wx}+${wy}" +repage "$shots/menu.png"
   # Border 6, then HALL (6 items), PLATE (4), SLAP: Slap 100/200, Slap Repeats, Wide Slap, Long Echo;
   # headers 39 pixels high, items 26.
   item_y=$((mY + 6 + 3 * 39 + 13 * 26 + 13))
   row=$(row_sum $item_y)
-  xdotool mousemove --sync $((mX + mWIDTH / 2)) $item_y
+  xdo mousemove --sync $((mX + mWIDTH / 2)) $item_y
   # The item lights under the pointer; the menu takes no click in its first quarter second.
   waitfor 30 row_lit $item_y "$row" || note "the LONG ECHO item did not light under the pointer"
   waited=$(($(now_ms) - opened)); [ "$waited" -ge 400 ] || sleep "$(awk -v w="$waited" 'BEGIN { printf "%.3f", (400 - w) / 1000 }')"
-  xdotool click 1
+  xdo click 1
   waitfor 30 menu_gone || fail "the preset menu stayed open after a click on LONG ECHO"
   changed $DISPLAYS "$shown" "the LONG ECHO choice"
   at $NEUTRAL; settle
