@@ -430,6 +430,10 @@ juce::String OrvoEditor::readoutText()
 
 void OrvoEditor::handleProgramKey (int keyIndex)
 {
+    // Until the notification arrives the box already shows the new program; the timer must leave that
+    // change to handleProgramChange, or the click would switch the program without loading its preset.
+    if (programBox.getSelectedId() != keyIndex + 1)
+        programKeyNotificationPending = true;
     programBox.setSelectedId (keyIndex + 1, juce::sendNotificationAsync);
     repaint();
 }
@@ -441,6 +445,7 @@ bool OrvoEditor::isProgramKeyLit (int keyIndex)
 
 void OrvoEditor::handleProgramChange()
 {
+    programKeyNotificationPending = false;
     const int b = programBox.getSelectedItemIndex();
     if (b == lastProgram || b < 0)
         return;
@@ -526,7 +531,7 @@ void OrvoEditor::timerCallback()
         readout.repaint();
     }
 
-    if (p != lastProgram)
+    if (p != lastProgram && ! programKeyNotificationPending)
     {
         lastProgram = p;
         int expected = p;

@@ -168,6 +168,8 @@ public:
     float peakHolds[3]{};
     int holdCounters[3]{};
     bool nightApplied = false;
+    /** A program key has selected its program and its notification has not arrived yet. */
+    bool programKeyNotificationPending = false;
     /** Off, paint draws its unchanging first steps straight every time and the program keys paint
         themselves; tests compare the two. */
     bool staticLayerCached = true;

@@ -170,7 +170,7 @@ TEST (EditorKeys, AProgramKeyLoadsThatProgramsFirstPresetButTheLitKeyLoadsNothin
     EXPECT_TRUE (e.knobs.at ("predelay")->knob->isVisible());
 }
 
-TEST (EditorKeys, ATickBetweenTheKeyAndItsNotificationChangesTheProgramWithoutLoadingAPreset)
+TEST (EditorKeys, ATickBetweenTheKeyAndItsNotificationStillLoadsTheProgramsFirstPreset)
 {
     EditorRig rig;
     auto& e = rig.ed();
@@ -178,17 +178,23 @@ TEST (EditorKeys, ATickBetweenTheKeyAndItsNotificationChangesTheProgramWithoutLo
     rig.setParameter ("mix", 0.5f);
 
     e.handleProgramKey (1);
+    e.timerCallback(); // the box shows Plate before its notification has arrived
     e.timerCallback();
-    EXPECT_EQ (e.lastProgram, 1);
+    EXPECT_EQ (e.lastProgram, 0);
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return rig.parameter ("program") == 1.0f; }));
     testsupport::pumpFor (20);
 
-    EXPECT_EQ (rig.processor.currentPreset.load(), 0);
-    EXPECT_FLOAT_EQ (rig.parameter ("mix"), 0.5f);
-    EXPECT_FLOAT_EQ (rig.parameter ("time"), 2.6f);
-    // Preset 0 is a Hall preset, so under Plate none is shown.
-    EXPECT_EQ (e.presetBox.getSelectedItemIndex(), -1);
-    EXPECT_EQ (e.presetNameText(), juce::String::charToString ((juce::juce_wchar) 0x2014));
+    EXPECT_EQ (rig.processor.currentPreset.load(), 3); // "Plate 1.8", as without the tick
+    EXPECT_FLOAT_EQ (rig.parameter ("mix"), 0.25f);
+    EXPECT_FLOAT_EQ (rig.parameter ("time"), 1.8f);
+    EXPECT_EQ (e.lastProgram, 1);
+    EXPECT_EQ (e.presetBox.getSelectedItemIndex(), 3);
+    EXPECT_EQ (e.presetNameText(), juce::String ("PLATE 1.8"));
+    EXPECT_FALSE (e.programKeyNotificationPending);
+
+    // Clicking the lit key selects nothing new, so nothing waits for a notification.
+    e.handleProgramKey (1);
+    EXPECT_FALSE (e.programKeyNotificationPending);
 }
 
 TEST (EditorKeys, AProgramKeysPendingNotificationDiesWithTheEditor)
