@@ -8,6 +8,7 @@
 #include "editor/OrvoEditor.h"
 #include "engine/OrvoProcessor.h"
 #include "panelkit/Fonts.h"
+#include "tests/editor/RepaintRecorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,28 +30,6 @@ double threadCpuMs()
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec * 1.0e3 + (double) t.tv_nsec * 1.0e-6;
 }
-
-/** Records what the editor asks to repaint instead of keeping a cached image. */
-struct RepaintRecorder : public juce::CachedComponentImage
-{
-    explicit RepaintRecorder (juce::Component& c) : owner (c) {}
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.add (owner.getLocalBounds());
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> areas;
-};
 
 struct Figures
 {
@@ -89,7 +68,7 @@ void runPanelBench()
     auto& tick = static_cast<juce::Timer&> (*editor);
     tick.timerCallback();
 
-    auto* recorder = new RepaintRecorder (*editor);
+    auto* recorder = new edtest::RepaintRecorder (*editor);
     editor->setCachedComponentImage (recorder);
 
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true,

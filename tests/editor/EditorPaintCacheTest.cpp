@@ -1,6 +1,7 @@
 // The panel's fast painting against its straight drawing, pixel for pixel: the cached static layer
 // against drawing every step, and the small repaints a tick asks for against a full render.
 #include "EditorRig.h"
+#include "RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,31 +9,10 @@
 #include <functional>
 
 using edtest::EditorRig;
+using edtest::RepaintRecorder;
 
 namespace
 {
-/** Records what the editor asks to repaint, as a window's peer collects it. */
-struct RepaintRecorder : public juce::CachedComponentImage
-{
-    explicit RepaintRecorder (juce::Component& c) : owner (c) {}
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.add (owner.getLocalBounds());
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> areas;
-};
-
 juce::Image render (juce::Component& c, juce::Image::PixelFormat format)
 {
     juce::Image image (format, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
