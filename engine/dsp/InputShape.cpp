@@ -1,5 +1,7 @@
 #include "engine/dsp/InputShape.h"
 
+#include "engine/dsp/LanePeak.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -45,10 +47,7 @@ void shapeInput (const float* left, const float* right, float* q, int n, float& 
         peaks = _mm_max_ps (_mm_andnot_ps (signBit, result), peaks);
     }
 
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, peaks);
-    for (const float lane : lanes)
-        peak = std::max (peak, lane);
+    raisePeakToLanes (peak, peaks);
 #endif
     for (; i < n; ++i)
     {

@@ -1,5 +1,6 @@
 #include "engine/dsp/WetDryMix.h"
 
+#include "engine/dsp/LanePeak.h"
 #include "engine/dsp/SoftClip.h"
 
 #include <algorithm>
@@ -44,10 +45,7 @@ void mixWetDry (float* io, const float* dry, const float* wet, const float* fo, 
         peaks = _mm_max_ps (_mm_andnot_ps (signBit, out), peaks);
     }
 
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, peaks);
-    for (const float lane : lanes)
-        peak = std::max (peak, lane);
+    raisePeakToLanes (peak, peaks);
 #endif
     for (; i < n; ++i)
     {
