@@ -69,9 +69,7 @@ void runPair (BiquadTdf2& first, BiquadTdf2& second, const float* in, float* out
         __m128 y = x;
         for (int t = 1; t < n; ++t)
         {
-            y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
-            s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
-            s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+            y = tickLanes (x, b0, b1, b2, a1, a2, s1, s2);
             out[t - 1] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
             x = _mm_unpacklo_ps (_mm_set_ss (t + 1 < n ? in[t + 1] : 0.0f), y);
         }

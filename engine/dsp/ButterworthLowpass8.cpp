@@ -36,9 +36,7 @@ void ButterworthLowpass8::process (const float* in, float* out, int n) noexcept
 
         for (int t = 3; t < n; ++t)
         {
-            y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
-            s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
-            s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+            y = tickLanes (x, b0, b1, b2, a1, a2, s1, s2);
             out[t - 3] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 3)));
 
             // Each lane's output moves on to the next section; lane 0 takes the next input.
